@@ -1,0 +1,220 @@
+// zonetest through the stand-in host: shapes and messages, the default ring,
+// the results, the host-memory requests and the result slots. Compiled once
+// per build of the gateway; EXPECTED_LOGICAL_ENTRY names the entry that build
+// must use to create its results.
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "standin.h"
+#include "zone_fixtures.h"
+
+namespace {
+
+using standin::Request;
+
+struct Call {
+  standin::CallResult r;
+  std::vector<std::uint8_t> in, on;
+};
+
+class ZonetestGateway : public ::testing::Test {
+ protected:
+  void TearDown() override { standin::reset(); }
+
+  static Call run(const std::vector<const mxArray*>& inputs, int nlhs = 2) {
+    Call c{standin::call(mexFunction, nlhs, inputs), {}, {}};
+    if (!c.r.failed) {
+      if (c.r.outputs[0] != nullptr) c.in = standin::logicals(c.r.outputs[0]);
+      if (c.r.outputs.size() > 1 && c.r.outputs[1] != nullptr)
+        c.on = standin::logicals(c.r.outputs[1]);
+    }
+    return c;
+  }
+
+  static mxArray* points(const std::vector<zonefix::Pt>& pts) {
+    return standin::makeDouble(2, pts.size(), zonefix::flatten(pts));
+  }
+  static mxArray* square() { return standin::makeDouble(2, 4, {0, 0, 1, 0, 1, 1, 0, 1}); }
+};
+
+struct ErrorCase {
+  const char* name;
+  std::vector<const mxArray*> inputs;
+  const char* message;
+};
+
+TEST_F(ZonetestGateway, RejectsBadInputsBeforeObtainingAnything) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  mxArray* goodX = standin::makeDouble(2, 1, {0.5, 0.5});
+  mxArray* node = square();
+  const std::vector<ErrorCase> cases = {
+      {"X with 3 rows", {standin::makeDouble(3, 5), node}, "X must be (2 x N)"},
+      {"X and node both wrong", {standin::makeDouble(3, 5), standin::makeDouble(1, 4)},
+       "X must be (2 x N)"},
+      {"node 1 x 4", {goodX, standin::makeDouble(1, 4)}, "node must be (2 x Nnode)"},
+      {"no inputs", {}, "zonetest requires at least 2 input arguments"},
+      {"only X", {goodX}, "zonetest requires at least 2 input arguments"},
+      {"only a bad X", {standin::makeDouble(1, 1)}, "X must be (2 x N)"},
+      {"X int32", {standin::makeClass(standin::ClassId::Int32, 2, 3), node},
+       "X must be a real double array"},
+      {"X complex", {standin::makeComplex(2, 1), node}, "X must be a real double array"},
+      {"node char", {goodX, standin::makeClass(standin::ClassId::Char, 2, 4)},
+       "node must be a real double array"},
+      {"node sparse", {goodX, standin::makeSparse(2, 4)}, "node must be a real double array"},
+      {"edge logical", {goodX, node, standin::makeClass(standin::ClassId::Logical, 2, 2)},
+       "edge must be a real double array"},
+      {"edge 1 x 4", {goodX, node, standin::makeDouble(1, 4, {1, 2, 3, 4})},
+       "edge must be (2 x Nedge)"},
+      {"edge end 0", {goodX, node, standin::makeDouble(2, 2, {1, 2, 0, 3})},
+       "edge must hold vertex numbers from 1 to Nnode"},
+      {"edge end past Nnode", {goodX, node, standin::makeDouble(2, 1, {1, 5})},
+       "edge must hold vertex numbers from 1 to Nnode"},
+      {"edge end 0.99", {goodX, node, standin::makeDouble(2, 1, {0.99, 2})},
+       "edge must hold vertex numbers from 1 to Nnode"},
+      {"edge end NaN", {goodX, node, standin::makeDouble(2, 1, {1, nan})},
+       "edge must hold vertex numbers from 1 to Nnode"},
+      {"edge end -Inf", {goodX, node, standin::makeDouble(2, 1, {-1.0 / 0.0, 1})},
+       "edge must hold vertex numbers from 1 to Nnode"},
+      {"edge with no vertices", {goodX, standin::makeDouble(2, 0), standin::makeDouble(2, 1, {1, 1})},
+       "edge must hold vertex numbers from 1 to Nnode"},
+      {"X too many columns", {standin::makeSparse(2, 3000000000u), node}, "X must be a real double array"},
+  };
+  for (const ErrorCase& c : cases) {
+    for (int nlhs : {0, 1, 2}) {
+      const Call call = run(c.inputs, nlhs);
+      EXPECT_TRUE(call.r.failed) << c.name;
+      EXPECT_EQ(call.r.message, c.message) << c.name;
+      EXPECT_TRUE(call.r.requests.empty()) << c.name;
+      EXPECT_TRUE(call.r.created.empty()) << c.name;
+    }
+  }
+}
+
+struct OkCase {
+  const char* name;
+  std::vector<const mxArray*> inputs;
+  std::vector<std::uint8_t> in, on;
+};
+
+TEST_F(ZonetestGateway, ClassifiesThroughTheHost) {
+  using zonefix::Pt;
+  mxArray* sq = square();
+  const std::vector<OkCase> cases = {
+      {"default ring of the unit square",
+       {points({{0.5, 0.5}, {2, 0.5}, {1, 0.5}, {0, 0}, {-1, 0}}), sq},
+       {1, 0, 1, 1, 0},
+       {0, 0, 1, 1, 0}},
+      {"no points", {standin::makeDouble(2, 0), sq}, {}, {}},
+      {"one vertex: the edge (1,1)",
+       {points({{3, 4}, {3, 4.5}}), standin::makeDouble(2, 1, {3, 4})},
+       {1, 0},
+       {1, 0}},
+      {"two vertices: edges (1,2) and (2,1)",
+       {points({{1, 0.5}, {1, 0.7}}), standin::makeDouble(2, 2, {0, 0, 2, 1})},
+       {1, 0},
+       {1, 0}},
+      {"a third input with no columns", {points({{0.5, 0.5}, {0, 0}}), sq, standin::makeDouble(2, 0)},
+       {0, 0},
+       {0, 0}},
+      {"an empty 0 x 0 third input", {points({{0.5, 0.5}}), sq, standin::makeDouble(0, 0)}, {0}, {0}},
+      {"explicit edges leave out a vertex that still sets xFar",
+       {points({{1, 1.0001}, {1, 1.002}}), standin::makeDouble(2, 4, {0, 0, 2, 0, 0, 2, 100, 0}),
+        standin::makeDouble(2, 3, {1, 2, 2, 3, 3, 1})},
+       {1, 0},
+       {0, 0}},
+      {"fractional vertex numbers truncate",
+       {points({{0.5, 0.5}}), sq, standin::makeDouble(2, 4, {1.9, 2.5, 2, 3.99, 3, 4, 4.2, 1})},
+       {1},
+       {0}},
+      {"a third input with 3 rows is read as consecutive pairs",
+       {points({{0.5, 0.5}}), sq, standin::makeDouble(3, 2, {1, 2, 2, 3, 3, 4})},
+       {1},
+       {0}},
+      {"a fourth input is ignored",
+       {points({{0.5, 0.5}}), sq, standin::makeDouble(2, 4, {1, 2, 2, 3, 3, 4, 4, 1}),
+        standin::makeClass(standin::ClassId::Char, 1, 1)},
+       {1},
+       {0}},
+  };
+  for (const OkCase& c : cases) {
+    const Call call = run(c.inputs);
+    ASSERT_FALSE(call.r.failed) << c.name << ": " << call.r.message;
+    EXPECT_EQ(call.in, c.in) << c.name;
+    EXPECT_EQ(call.on, c.on) << c.name;
+    for (mxArray* out : call.r.outputs) {
+      EXPECT_EQ(standin::classOf(out), standin::ClassId::Logical) << c.name;
+      EXPECT_EQ(mxGetM(out), 1u) << c.name;
+      EXPECT_EQ(mxGetN(out), c.in.size()) << c.name;
+    }
+    EXPECT_EQ(call.r.unreleasedBlocks, 0u) << c.name;
+    EXPECT_FALSE(call.r.badFree) << c.name;
+  }
+}
+
+TEST_F(ZonetestGateway, UsesTheLogicalEntryOfItsBuild) {
+  const Call call = run({points({{0.5, 0.5}}), square()});
+  ASSERT_FALSE(call.r.failed);
+  EXPECT_EQ(call.r.created, (std::vector<std::string>{EXPECTED_LOGICAL_ENTRY, EXPECTED_LOGICAL_ENTRY}));
+}
+
+// Zero or one requested output: the first slot holds the same in as with two,
+// and nothing is stored past the slots the host offers.
+TEST_F(ZonetestGateway, StoresOnlyIntoTheOfferedSlots) {
+  const std::vector<const mxArray*> inputs = {points({{0.5, 0.5}, {1, 0.5}, {3, 3}}), square()};
+  const Call two = run(inputs, 2);
+  for (int nlhs : {0, 1, 2, 3}) {
+    const Call c = run(inputs, nlhs);
+    ASSERT_FALSE(c.r.failed);
+    EXPECT_FALSE(c.r.storedOutsideSlots) << nlhs;
+    EXPECT_EQ(c.in, two.in) << nlhs;
+    EXPECT_EQ(c.r.unreleasedBlocks, 0u) << nlhs;
+    if (nlhs >= 2) {
+      EXPECT_EQ(c.on, two.on) << nlhs;
+    }
+    if (nlhs == 3) {
+      EXPECT_EQ(c.r.outputs[2], nullptr);
+    }
+  }
+}
+
+// The requests of one call, in order: the default ring, the 20 scratch arrays,
+// then their release in the documented order.
+TEST_F(ZonetestGateway, RequestsAndReleasesTheScratchInOrder) {
+  const std::size_t E = 4;
+  const Call c = run({points({{0.5, 0.5}}), square()}, 2);
+  ASSERT_FALSE(c.r.failed);
+  std::vector<Request> want;
+  want.push_back({Request::Malloc, 0, 16 * E});
+  want.push_back({Request::Malloc, 1, 32 * E});
+  for (std::size_t b = 2; b <= 19; ++b) want.push_back({Request::Malloc, b, 8 * E});
+  want.push_back({Request::Malloc, 20, 4 * E});
+  want.push_back({Request::Free, 0, 16 * E});
+  // segments; byLow x1..y2; byHigh x1..y2; lowKey; highKey; perm; byLow and
+  // byHigh xmin, ymin, xmax, ymax
+  for (std::size_t b : {1u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u, 2u, 3u, 20u, 12u, 13u, 14u, 15u, 16u,
+                        17u, 18u, 19u}) {
+    want.push_back({Request::Free, b, b == 1 ? 32 * E : b == 20 ? 4 * E : 8 * E});
+  }
+  ASSERT_EQ(c.r.requests.size(), want.size());
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    EXPECT_EQ(c.r.requests[i].kind, want[i].kind) << i;
+    EXPECT_EQ(c.r.requests[i].block, want[i].block) << i;
+    EXPECT_EQ(c.r.requests[i].bytes, want[i].bytes) << i;
+  }
+
+  // With an explicit edge list there is no ring block; with one output the
+  // boundary flags take one more block, released last.
+  const Call d = run({points({{0.5, 0.5}}), square(), standin::makeDouble(2, 3, {1, 2, 2, 3, 3, 1})}, 1);
+  ASSERT_FALSE(d.r.failed);
+  ASSERT_EQ(d.r.requests.size(), 42u);
+  EXPECT_EQ(d.r.requests[0].bytes, 1u);       // one byte per point
+  EXPECT_EQ(d.r.requests[1].bytes, 32u * 3);  // the segment array
+  EXPECT_EQ(d.r.requests.back().kind, Request::Free);
+  EXPECT_EQ(d.r.requests.back().block, 0u);
+  EXPECT_EQ(d.r.unreleasedBlocks, 0u);
+}
+
+}  // namespace
