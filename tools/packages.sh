@@ -1,0 +1,40 @@
+# Debian packages the scripts need, and the one way they install them: as
+# root they are installed, otherwise the exact command is printed. Sourced by
+# the scripts in tools/.
+
+# Packages for building and for the C++ and Octave tests.
+SOFTZONE_BUILD_PACKAGES="cmake g++ make libgtest-dev"
+SOFTZONE_OCTAVE_PACKAGES="octave liboctave-dev gnuplot-nox fonts-freefont-otf"
+# Packages for the 32-bit Windows modules and running them under Wine.
+SOFTZONE_WINDOWS_PACKAGES="g++-mingw-w64-i686-win32 binutils-mingw-w64-i686 wine wine32:i386"
+
+# Prints the packages of the list that are not installed.
+missing_packages() {
+  local p out=""
+  for p in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+      out="$out $p"
+    fi
+  done
+  echo "$out"
+}
+
+# Installs the missing packages of the list as root; otherwise prints the
+# command and fails.
+ensure_packages() {
+  local missing
+  missing=$(missing_packages "$@")
+  [ -z "$missing" ] && return 0
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "Missing Debian packages. Install them with:"
+    echo "  sudo apt-get install --no-install-recommends$missing"
+    return 1
+  fi
+  case "$missing" in
+    *:i386*) dpkg --print-foreign-architectures | grep -q i386 || dpkg --add-architecture i386 ;;
+  esac
+  echo "Installing:$missing"
+  apt-get update -q >/dev/null
+  # shellcheck disable=SC2086
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $missing >/dev/null
+}
