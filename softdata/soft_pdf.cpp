@@ -1,0 +1,110 @@
+#include "soft_pdf.h"
+
+#include "console.h"
+
+namespace softdata {
+
+namespace {
+
+// True when the interior limits Limi[1..Nl-2] never decrease (a non-number
+// among them counts as out of order).
+bool interiorInOrder(const double* Limi, std::int32_t Nl) {
+  for (std::int32_t i = 1; i + 1 < Nl - 1; ++i) {
+    if (!(Limi[i] <= Limi[i + 1])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void softPdfSetup(SoftPdf& pdf, std::int32_t softPdfType, std::int32_t Nl, const double* Limi,
+                  const double* Prob) {
+  if (Nl > kSoftPdfCapacity) {
+    host::consoleLine("Error in softdens: max(Nl) must be less than 101");
+    Nl = kSoftPdfCapacity;
+  }
+  pdf.softPdfType = softPdfType;
+  pdf.limitsInOrder = false;
+  if (Nl < 1) {
+    // No limit at all: every evaluation lands on the first position.
+    pdf.Nl = 0;
+    pdf.Prob[0] = 0.0;
+    pdf.slope[0] = 0.0;
+    pdf.intercept[0] = 0.0;
+    return;
+  }
+  pdf.Nl = Nl;
+  const std::int32_t last = Nl - 1;  // index of limit Nl
+  switch (softPdfType) {
+    case 1:
+      for (std::int32_t i = 0; i < last; ++i) {
+        pdf.Limi[i] = Limi[i];
+        pdf.Prob[i] = Prob[i];
+      }
+      pdf.Limi[last] = Limi[last];
+      pdf.Prob[last] = last > 0 ? Prob[last - 1] : 0.0;
+      pdf.limitsInOrder = interiorInOrder(pdf.Limi, Nl);
+      break;
+    case 2:
+      for (std::int32_t i = 0; i < last; ++i) {
+        pdf.Limi[i] = Limi[i];
+        pdf.slope[i] = (Prob[i + 1] - Prob[i]) / (Limi[i + 1] - Limi[i]);
+        pdf.intercept[i] = Prob[i] - Limi[i] * pdf.slope[i];
+      }
+      pdf.Limi[last] = Limi[last];
+      pdf.intercept[last] = Prob[last];
+      pdf.slope[last] = 0.0;
+      pdf.limitsInOrder = interiorInOrder(pdf.Limi, Nl);
+      break;
+    case 3:
+      pdf.Limi[0] = Limi[0];
+      pdf.Limi[1] = Limi[1];
+      pdf.Limi[2] = Limi[2];
+      for (std::int32_t i = 0; i < last; ++i) pdf.Prob[i] = Prob[i];
+      pdf.Prob[last] = last > 0 ? Prob[last - 1] : 0.0;
+      break;
+    case 4: {
+      const double first = Limi[0];
+      const double step = Limi[1];
+      pdf.Limi[0] = first;
+      pdf.Limi[1] = step;
+      pdf.Limi[2] = Limi[2];
+      double counter = 0.0;  // counter * step + first is limit i + 1
+      for (std::int32_t i = 0; i < last; ++i) {
+        pdf.slope[i] = (Prob[i + 1] - Prob[i]) / step;
+        pdf.intercept[i] = Prob[i] - (counter * step + first) * pdf.slope[i];
+        counter += 1.0;
+      }
+      pdf.intercept[last] = Prob[last];
+      pdf.slope[last] = 0.0;
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+bool softPdfSupport(std::int32_t softPdfType, std::int32_t Nl, const double* Limi, double& a,
+                    double& b) {
+  switch (softPdfType) {
+    case 1:
+    case 2:
+      if (Nl < 1) {
+        a = 0.0;
+        b = 0.0;
+      } else {
+        a = Limi[0];
+        b = Limi[Nl - 1];
+      }
+      return true;
+    case 3:
+    case 4:
+      a = Limi[0];
+      b = Limi[2];
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace softdata

@@ -1,0 +1,49 @@
+// The computation behind softdens: the integral over a soft density's support
+// [a, b] of the density s times the normal density phi with mean Mean and
+// variance C,
+//   I = integral from a to b of s(x) phi(x) dx,
+// by Romberg quadrature to the caller's absolute and relative tolerances. I is
+// the normalising constant of the density proportional to s phi; nothing
+// further is computed from it.
+//
+// Rules a caller relies on: Nl is at most 101, and Limi and Prob hold the
+// values the kind needs (see gaussSoftIntegral); the support is [Limi(1),
+// Limi(Nl)] on explicit limits and [Limi(1), Limi(3)] on a regular grid; the
+// tolerances pass to the quadrature unchanged; C is not tested.
+#ifndef SOFTDENS_GAUSS_SOFT_INTEGRAL_H
+#define SOFTDENS_GAUSS_SOFT_INTEGRAL_H
+
+#include <cstdint>
+
+#include "gauss_factor.h"
+#include "soft_pdf.h"
+
+namespace softdens {
+
+// The integrand s(x) phi(x): the Gaussian factor first, then the soft value.
+// The cursor speeds up the interval search as the quadrature walks the support.
+struct GaussSoftIntegrand {
+  const softdata::SoftPdf& softPdf;
+  const softdata::GaussFactor& gauss;
+  softdata::SoftPdfCursor cursor;
+
+  double operator()(double x) {
+    const double g = softdata::gaussFactorEval(gauss, x);
+    const double v = softdata::softPdfEval(softPdf, cursor, x);
+    return v * g;
+  }
+};
+
+// Integrates s phi over the support of the soft density of kind softPdfType
+// with Nl limits: Limi holds Nl values (kinds 1 and 2) or first limit, step and
+// last limit (kinds 3 and 4); Prob holds Nl - 1 values (kinds 1 and 3) or Nl
+// (kinds 2 and 4). status: 0 converged, 1 not converged after 20 stages, 2
+// softPdfType outside 1..4 (nothing computed; result and errEst untouched).
+// errEst is never negative.
+void gaussSoftIntegral(std::int32_t softPdfType, std::int32_t Nl, const double* Limi,
+                       const double* Prob, double Mean, double C, double AbsTol, double RelTol,
+                       double& result, double& errEst, std::int32_t& status);
+
+}  // namespace softdens
+
+#endif  // SOFTDENS_GAUSS_SOFT_INTEGRAL_H

@@ -1,0 +1,62 @@
+// The computation behind softstat: the integral over a soft density's support
+// [a, b] of the power factor (As x + bs)^p times the density s times the normal
+// density phi with mean Mean and variance C,
+//   I = integral from a to b of (As x + bs)^p s(x) phi(x) dx,
+// by Romberg quadrature to the caller's absolute and relative tolerances: the
+// p-th moment of As x + bs under the weight s phi, not divided by the weight's
+// own integral. One quadrature per call.
+//
+// Rules a caller relies on: those of softdens (gauss_soft_integral.h) for the
+// density, its support, the tolerances and C; p is a real exponent, the power
+// being the C library's pow (a negative base with a whole p gives the signed
+// power, with a fractional p a non-number; a zero base with a negative p gives
+// infinity; 0^0 is 1); with As = 0 and bs = 1 the integrand and so every result
+// equal softdens's exactly.
+#ifndef SOFTSTAT_GAUSS_SOFT_MOMENT_H
+#define SOFTSTAT_GAUSS_SOFT_MOMENT_H
+
+#include <cmath>
+#include <cstdint>
+
+#include "gauss_factor.h"
+#include "soft_pdf.h"
+
+namespace softstat {
+
+// The power factor (As x + bs)^p.
+struct PowerFactor {
+  double p;
+  double bs;
+  double As;
+};
+
+// The integrand (As x + bs)^p s(x) phi(x): the Gaussian factor first, then the
+// soft value, then the power; the power times the soft value, times the
+// Gaussian factor.
+struct GaussSoftMomentIntegrand {
+  const softdata::SoftPdf& softPdf;
+  const softdata::GaussFactor& gauss;
+  const PowerFactor& power;
+  softdata::SoftPdfCursor cursor;
+
+  double operator()(double x) {
+    const double g = softdata::gaussFactorEval(gauss, x);
+    const double v = softdata::softPdfEval(softPdf, cursor, x);
+    const double w = power.As * x + power.bs;
+    const double P = std::pow(w, power.p);
+    return (P * v) * g;
+  }
+};
+
+// Integrates (As x + bs)^p s phi over the support of the soft density; the
+// density's arguments as for softdens. status: 0 converged, 1 not converged
+// after 20 stages, 2 softPdfType outside 1..4 (nothing computed; integral and
+// errEst untouched). errEst is never negative.
+void gaussSoftMoment(std::int32_t softPdfType, std::int32_t Nl, const double* Limi,
+                     const double* Prob, double Mean, double C, double As, double bs, double p,
+                     double AbsTol, double RelTol, double& integral, double& errEst,
+                     std::int32_t& status);
+
+}  // namespace softstat
+
+#endif  // SOFTSTAT_GAUSS_SOFT_MOMENT_H
