@@ -16,6 +16,7 @@ cleanup() {
 trap cleanup EXIT
 
 export WINEPREFIX=$prefix
+export HOME=${HOME:-$prefix}
 export WINEDEBUG=-all
 export WINEARCH=win32
 export WINEDLLOVERRIDES="mscoree,mshtml="
@@ -37,6 +38,7 @@ done
 status=${PIPESTATUS[0]}
 "$wineserver" -w
 if [ "$status" -ne 0 ]; then
+  echo >&2
   echo "module driver exited with status $status; Wine's messages:" >&2
   cat wine-stderr.log >&2
 fi
