@@ -15,16 +15,6 @@
 %!  endfor
 %!endfunction
 
-## The message of the error that a call raises, or "" when it succeeds.
-%!function msg = message_of (f)
-%!  msg = "";
-%!  try
-%!    f ();
-%!  catch err
-%!    msg = err.message;
-%!  end_try_catch
-%!endfunction
-
 %!shared square, ring
 %! square = [0 1 1 0; 0 0 1 1];
 %! ## An outer square with a square hole, as two rings of explicit edges.

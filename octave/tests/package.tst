@@ -1,0 +1,27 @@
+## The installed package, after pkg load in a fresh Octave: each function runs
+## its module from the package's directories, its help comes from the help
+## file, and the modules give the results of a direct build.
+
+%!test
+%! info = pkg ("list", "softzone");
+%! assert (numel (info), 1);
+%! assert (info{1}.loaded);
+%! for name = {"zonetest", "softdens", "softstat"}
+%!   where = which (name{1});
+%!   assert (strncmp (where, info{1}.dir, numel (info{1}.dir)), where);
+%!   assert (regexp (where, '\.mex$', "once") > 0, where);
+%!   text = help (name{1});
+%!   assert (strncmp (strtrim (text), upper (name{1}), numel (name{1})), text);
+%! endfor
+
+%!test
+%! [in, on] = zonetest ([0.5 2 1; 0.5 0.5 0.5], [0 1 1 0; 0 0 1 1]);
+%! assert ({in, on}, {logical([1 0 1]), logical([0 0 1])});
+%! kSqrtTwoPi = 2.5066283095076436;
+%! [I, err, status] = softdens (3, 2, [-10 20 10], 0.05, 0.3, 1, 1e-12, 1e-12);
+%! assert (status, 0);
+%! assert (I, 0.05 * sqrt (2 * pi) / kSqrtTwoPi, 1e-12);
+%! [J, errJ, statusJ] = softstat (3, 2, [-10 20 10], 0.05, 0.3, 1, 0, 1, 2.5, 1e-12, 1e-12);
+%! assert ([J, errJ, statusJ], [I, err, status]);
+%!error <zonetest: X must be \(2 x N\)> zonetest (ones (3, 5), 1)
+%!error <softdens: softdens requires 8 input arguments> softdens (1)
