@@ -1,145 +1,272 @@
 #include "classify_points.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstddef>
-
-#include "sort_by_key.h"
+#include <limits>
 
 namespace {
 
 using std::size_t;
+using std::uint32_t;
+
+// Level 0 has one stripe per kEdgesPerStripe edges: for edges spread evenly
+// over the ordinate range a stripe then holds a few more edges than reach any
+// one ordinate, and the stripe table stays small beside the entries.
+constexpr size_t kEdgesPerStripe = 4;
 
 // The vertex an edge end names: the stored number truncated toward zero.
 size_t vertexOf(double end) { return static_cast<size_t>(static_cast<std::int32_t>(end)) - 1; }
 
-// Copies the edges listed by perm into table, row by row, with their boxes.
-// When resetPerm is set, perm is made the identity again behind the copy.
-void fillTable(const EdgeTable& table, const Segment* segments, std::int32_t* perm,
-               std::int32_t Nedge, bool resetPerm) {
-  for (std::int32_t r = 0; r < Nedge; ++r) {
-    const size_t row = static_cast<size_t>(r);
-    const Segment& s = segments[static_cast<size_t>(perm[row])];
-    if (resetPerm) perm[row] = r;
-    table.x1[row] = s.x1;
-    table.y1[row] = s.y1;
-    table.x2[row] = s.x2;
-    table.y2[row] = s.y2;
-    if (s.x1 < s.x2) {
-      table.xmin[row] = s.x1;
-      table.xmax[row] = s.x2;
-    } else {
-      table.xmin[row] = s.x2;
-      table.xmax[row] = s.x1;
-    }
-    if (s.y1 < s.y2) {
-      table.ymin[row] = s.y1;
-      table.ymax[row] = s.y2;
-    } else {
-      table.ymin[row] = s.y2;
-      table.ymax[row] = s.y1;
-    }
+// The coordinates of edge k's two ends.
+Segment segmentOf(const double* vertices, const double* edges, size_t k) {
+  const size_t a = vertexOf(edges[2 * k]);
+  const size_t b = vertexOf(edges[2 * k + 1]);
+  return {vertices[2 * a], vertices[2 * a + 1], vertices[2 * b], vertices[2 * b + 1]};
+}
+
+// The bounding box of an edge: the smaller and the larger of each coordinate.
+EdgeBox boxOf(const Segment& s) {
+  EdgeBox b{};
+  if (s.x1 < s.x2) {
+    b.xmin = s.x1;
+    b.xmax = s.x2;
+  } else {
+    b.xmin = s.x2;
+    b.xmax = s.x1;
+  }
+  if (s.y1 < s.y2) {
+    b.ymin = s.y1;
+    b.ymax = s.y2;
+  } else {
+    b.ymin = s.y2;
+    b.ymax = s.y1;
+  }
+  return b;
+}
+
+// The number of level-0 stripes for Nedge edges.
+std::uint64_t stripesFor(std::int32_t Nedge) {
+  const std::uint64_t e = Nedge > 0 ? static_cast<std::uint64_t>(Nedge) : 0;
+  return std::max<std::uint64_t>(e / kEdgesPerStripe, 1);
+}
+
+// Levels needed for the given number of level-0 stripes: the last level has
+// a single stripe.
+int levelsFor(std::uint64_t stripes) {
+  int levels = 1;
+  while (((stripes - 1) >> (levels - 1)) != 0) ++levels;
+  return levels;
+}
+
+// Numbers the stripes of all levels one after another; base[l] is the first
+// slot of level l, base[levels] the slot count.
+uint32_t numberSlots(std::uint64_t stripes, int levels, uint32_t* base) {
+  std::uint64_t total = 0;
+  for (int l = 0; l < levels; ++l) {
+    base[l] = static_cast<uint32_t>(total);
+    total += ((stripes - 1) >> l) + 1;
+  }
+  base[levels] = static_cast<uint32_t>(total);
+  return static_cast<uint32_t>(total);
+}
+
+// The level-0 stripe of an ordinate. The map never decreases as y grows, so
+// the stripes from that of an edge's ymin to that of its ymax include the
+// stripe of every ordinate the edge reaches.
+uint32_t stripeOf(const ZoneIndex& x, double y) {
+  const double t = (y - x.yLo) * x.stripeScale;
+  if (!(t >= 0.0)) return 0;
+  if (!(t < static_cast<double>(x.stripeCount))) return x.stripeCount - 1;
+  return static_cast<uint32_t>(t);
+}
+
+// The lowest level at which level-0 stripes a..b fall into at most
+// kZoneMaxCopies stripes. The last level has one stripe, so the search ends.
+int levelOf(uint32_t a, uint32_t b) {
+  int l = 0;
+  while ((b >> l) - (a >> l) >= kZoneMaxCopies) ++l;
+  return l;
+}
+
+// How many points ahead the slot starts, and then the first entries, of a
+// point's stripes are fetched.
+constexpr size_t kSlotsAhead = 16;
+constexpr size_t kEntriesAhead = 8;
+
+// A hint that the data at address will be read soon.
+inline void prefetch(const void* address) {
+#if defined(__GNUC__)
+  __builtin_prefetch(address);
+#else
+  (void)address;
+#endif
+}
+
+// Fetches ahead the slot starts of the stripes of ordinate y.
+inline void prefetchSlots(const ZoneIndex& x, double y) {
+  if (!(y >= x.yLo && y <= x.yHi)) return;
+  const uint32_t s = stripeOf(x, y);
+  for (int u = 0; u < x.usedLevelCount; ++u) {
+    const int l = x.usedLevels[u];
+    prefetch(&x.slotStart[x.levelBase[l] + (s >> l)]);
   }
 }
 
-// What examining one edge row tells about a point.
+// Fetches ahead the first entries of the stripes of ordinate y.
+inline void prefetchEntries(const ZoneIndex& x, double y) {
+  if (!(y >= x.yLo && y <= x.yHi)) return;
+  const uint32_t s = stripeOf(x, y);
+  for (int u = 0; u < x.usedLevelCount; ++u) {
+    const int l = x.usedLevels[u];
+    const uint32_t c = x.levelBase[l] + (s >> l);
+    if (x.slotStart[c] < x.slotStart[c + 1]) prefetch(&x.boxes[x.slotStart[c]]);
+  }
+}
+
+// What the examined edges have told about one point.
 struct PointState {
-  std::uint32_t crossings = 0;
+  uint32_t crossings = 0;
   bool onBoundary = false;
 };
 
-// Applies one edge row to the point: a crossing to the right, the boundary
-// band, or nothing.
-inline void examineRow(const EdgeTable& t, size_t r, double px, double py, double xFar,
-                       PointState& st) {
-  if (px < t.xmin[r]) {
-    if (py != t.ymax[r]) ++st.crossings;
-    return;
-  }
-  if (px > t.xmax[r]) return;
+// The rest of the examination of an edge whose closed bounding box holds the
+// point: the boundary band, then the crossing to the right.
+inline void examineInBox(const Segment& s, double ymax, double px, double py, double xFar,
+                         PointState& st) {
   if (st.onBoundary) return;
-  const double x1 = t.x1[r];
-  const double y1 = t.y1[r];
-  const double x2 = t.x2[r];
-  const double y2 = t.y2[r];
-  const double cross = (x1 - px) * (y2 - py) - (x2 - px) * (y1 - py);
+  const double cross = (s.x1 - px) * (s.y2 - py) - (s.x2 - px) * (s.y1 - py);
   if (std::fabs(cross) < kZoneTol) {
     st.onBoundary = true;
     return;
   }
-  if (py == t.ymax[r]) return;
-  const double t0 = ((x2 - x1) * (y1 - py) - (y2 - y1) * (x1 - px)) / (-((xFar - px) * (y2 - y1)));
-  if (t0 > kCrossLow && t0 < kCrossHigh) ++st.crossings;
+  if (py == ymax) return;
+  const double t = ((s.x2 - s.x1) * (s.y1 - py) - (s.y2 - s.y1) * (s.x1 - px)) /
+                   (-((xFar - px) * (s.y2 - s.y1)));
+  if (t > kCrossLow && t < kCrossHigh) ++st.crossings;
+}
+
+// Examines the edges of entries [first, last) that reach py. An edge wholly to
+// the right crosses unless py is its upper end; one wholly to the left does
+// nothing. Both are decided without a branch, since for scattered points
+// neither outcome is predictable; the rarer case of a point inside the box
+// takes the full test.
+inline void examineEntries(const ZoneIndex& x, uint32_t first, uint32_t last, double px, double py,
+                           PointState& st) {
+  for (uint32_t j = first; j < last; ++j) {
+    const EdgeBox& b = x.boxes[j];
+    const bool reaches = (py >= b.ymin) & (py <= b.ymax);
+    const bool right = px < b.xmin;
+    const bool left = px > b.xmax;
+    st.crossings += static_cast<uint32_t>(reaches & right & (py != b.ymax));
+    if (reaches & !right & !left) examineInBox(x.segments[j], b.ymax, px, py, x.xFar, st);
+  }
 }
 
 }  // namespace
 
-void classifyPoints(const double* points, std::int32_t N, const double* vertices,
-                    std::int32_t Nnode, const double* edges, std::int32_t Nedge,
-                    std::uint8_t* in, std::uint8_t* on, const ZoneScratch& scratch) {
+ZoneIndexSizes zoneIndexSizes(std::int32_t Nedge) {
+  const std::uint64_t stripes = stripesFor(Nedge);
+  uint32_t base[kZoneMaxLevels + 1];
+  const uint32_t slots = numberSlots(stripes, levelsFor(stripes), base);
+  ZoneIndexSizes z{};
+  z.slotStart = static_cast<size_t>(slots) + 2;
+  z.edgeStripes = 2 * (Nedge > 0 ? static_cast<size_t>(Nedge) : 0);
+  return z;
+}
+
+std::size_t planZoneIndex(const double* vertices, std::int32_t Nnode, const double* edges,
+                          std::int32_t Nedge, ZoneIndex& x) {
   // The right end of the test ray.
   double xFar = 0.0;
   for (std::int32_t v = 0; v < Nnode; ++v) {
-    const double x = vertices[2 * static_cast<size_t>(v)];
-    if (xFar < x) xFar = x;
+    const double vx = vertices[2 * static_cast<size_t>(v)];
+    if (xFar < vx) xFar = vx;
   }
-  xFar = xFar + kZoneTol;
+  x.xFar = xFar + kZoneTol;
 
-  // Segments, the two key arrays and the mean ordinate of the edge ends.
-  double sum = 0.0;
-  for (std::int32_t k = 0; k < Nedge; ++k) {
-    const size_t e = static_cast<size_t>(k);
-    const size_t a = vertexOf(edges[2 * e]);
-    const size_t b = vertexOf(edges[2 * e + 1]);
-    Segment& s = scratch.segments[e];
-    s.x1 = vertices[2 * a];
-    s.y1 = vertices[2 * a + 1];
-    s.x2 = vertices[2 * b];
-    s.y2 = vertices[2 * b + 1];
-    sum += (s.y1 + s.y2);
-    if (s.y1 >= s.y2) {
-      scratch.lowKey[e] = s.y2;
-      scratch.highKey[e] = s.y1;
-    } else {
-      scratch.lowKey[e] = s.y1;
-      scratch.highKey[e] = s.y2;
+  // The ordinate range of the edges.
+  const size_t edgeCount = Nedge > 0 ? static_cast<size_t>(Nedge) : 0;
+  double yLo = std::numeric_limits<double>::infinity();
+  double yHi = -std::numeric_limits<double>::infinity();
+  for (size_t k = 0; k < edgeCount; ++k) {
+    const EdgeBox b = boxOf(segmentOf(vertices, edges, k));
+    if (b.ymin < yLo) yLo = b.ymin;
+    if (b.ymax > yHi) yHi = b.ymax;
+  }
+  x.yLo = yLo;
+  x.yHi = yHi;
+
+  // Stripes of equal height over the range. A range that is empty, infinite
+  // or too narrow to divide puts every ordinate into stripe 0.
+  const std::uint64_t stripes = stripesFor(Nedge);
+  x.stripeCount = static_cast<uint32_t>(stripes);
+  const double range = yHi - yLo;
+  const double scale = static_cast<double>(x.stripeCount) / range;
+  x.stripeScale = (range > 0.0 && std::isfinite(scale)) ? scale : 0.0;
+
+  // Count the entries of every slot. slotStart[c + 2] counts slot c, so that
+  // after the running sum slotStart[c + 1] is where slot c begins: the cursor
+  // buildZoneIndex advances to where slot c ends.
+  x.levelCount = levelsFor(stripes);
+  const uint32_t slots = numberSlots(stripes, x.levelCount, x.levelBase);
+  std::fill(x.slotStart, x.slotStart + slots + 2, 0u);
+  for (size_t k = 0; k < edgeCount; ++k) {
+    const EdgeBox b = boxOf(segmentOf(vertices, edges, k));
+    const uint32_t first = stripeOf(x, b.ymin);
+    const uint32_t last = std::max(first, stripeOf(x, b.ymax));  // NaN ends: one stripe
+    x.edgeStripes[2 * k] = first;
+    x.edgeStripes[2 * k + 1] = last;
+    const int l = levelOf(first, last);
+    for (uint32_t s = first >> l; s <= (last >> l); ++s) ++x.slotStart[x.levelBase[l] + s + 2];
+  }
+  for (uint32_t c = 1; c <= slots + 1; ++c) x.slotStart[c] += x.slotStart[c - 1];
+  x.entryCount = x.slotStart[slots + 1];
+
+  x.usedLevelCount = 0;
+  for (int l = 0; l < x.levelCount; ++l) {
+    if (x.slotStart[x.levelBase[l + 1] + 1] > x.slotStart[x.levelBase[l] + 1])
+      x.usedLevels[x.usedLevelCount++] = static_cast<std::uint8_t>(l);
+  }
+  return x.entryCount;
+}
+
+void buildZoneIndex(const double* vertices, const double* edges, std::int32_t Nedge,
+                    ZoneIndex& x) {
+  const size_t edgeCount = Nedge > 0 ? static_cast<size_t>(Nedge) : 0;
+  for (size_t k = 0; k < edgeCount; ++k) {
+    const Segment s = segmentOf(vertices, edges, k);
+    const EdgeBox b = boxOf(s);
+    const uint32_t first = x.edgeStripes[2 * k];
+    const uint32_t last = x.edgeStripes[2 * k + 1];
+    const int l = levelOf(first, last);
+    for (uint32_t t = first >> l; t <= (last >> l); ++t) {
+      const uint32_t pos = x.slotStart[x.levelBase[l] + t + 1]++;
+      x.boxes[pos] = b;
+      x.segments[pos] = s;
     }
   }
-  const double yMid = sum / (static_cast<double>(Nedge) + static_cast<double>(Nedge));
+}
 
-  if (Nedge > 0) {
-    for (std::int32_t k = 0; k < Nedge; ++k) scratch.perm[static_cast<size_t>(k)] = k;
-    sortByKey(scratch.lowKey, scratch.perm, 0, Nedge - 1);
-    fillTable(scratch.byLow, scratch.segments, scratch.perm, Nedge, true);
-    sortByKey(scratch.highKey, scratch.perm, 0, Nedge - 1);
-    fillTable(scratch.byHigh, scratch.segments, scratch.perm, Nedge, false);
-  }
+void classifyPoints(const double* points, std::int32_t N, std::uint8_t* in, std::uint8_t* on,
+                    const ZoneIndex& x) {
+  const size_t count = N > 0 ? static_cast<size_t>(N) : 0;
+  for (size_t p = 0; p < count; ++p) {
+    // Points arrive in no order, so their stripes are scattered over memory:
+    // ask for a later point's slot starts, and a nearer one's first entries,
+    // ahead of use.
+    if (p + kSlotsAhead < count) prefetchSlots(x, points[2 * (p + kSlotsAhead) + 1]);
+    if (p + kEntriesAhead < count) prefetchEntries(x, points[2 * (p + kEntriesAhead) + 1]);
 
-  const EdgeTable& low = scratch.byLow;
-  const EdgeTable& high = scratch.byHigh;
-  for (std::int32_t i = 0; i < N; ++i) {
-    const size_t p = static_cast<size_t>(i);
     const double px = points[2 * p];
     const double py = points[2 * p + 1];
-    if (std::isnan(px) || std::isnan(py)) {
-      // No defined place in the plane: neither inside nor on the boundary.
-      in[p] = 0;
-      on[p] = 0;
-      continue;
-    }
     PointState st;
-    if (py > yMid) {
-      // From the highest ymax down; no lower row reaches py once py > ymax.
-      for (size_t r = static_cast<size_t>(Nedge); r-- > 0;) {
-        if (py > high.ymax[r]) break;
-        if (py < high.ymin[r]) continue;
-        examineRow(high, r, px, py, xFar, st);
-      }
-    } else {
-      // From the lowest ymin up; no higher row reaches py once py < ymin.
-      for (size_t r = 0; r < static_cast<size_t>(Nedge); ++r) {
-        if (py < low.ymin[r]) break;
-        if (py > low.ymax[r]) continue;
-        examineRow(low, r, px, py, xFar, st);
+    // Outside [yLo, yHi] no edge reaches the point; NaN has no place at all.
+    if (py >= x.yLo && py <= x.yHi && !std::isnan(px)) {
+      const uint32_t s = stripeOf(x, py);
+      for (int u = 0; u < x.usedLevelCount; ++u) {
+        const int l = x.usedLevels[u];
+        const uint32_t c = x.levelBase[l] + (s >> l);
+        examineEntries(x, x.slotStart[c], x.slotStart[c + 1], px, py, st);
       }
     }
     in[p] = ((st.crossings & 1u) != 0 || st.onBoundary) ? 1 : 0;
@@ -147,22 +274,17 @@ void classifyPoints(const double* points, std::int32_t N, const double* vertices
   }
 }
 
-OwnedZoneScratch::OwnedZoneScratch(std::int32_t Nedge)
-    : segments_(static_cast<size_t>(Nedge)),
-      columns_(18 * static_cast<size_t>(Nedge)),
-      perm_(static_cast<size_t>(Nedge)) {}
-
-ZoneScratch OwnedZoneScratch::view() {
-  const size_t n = perm_.size();
-  double* c = columns_.data();
-  auto column = [&](size_t k) { return c + k * n; };
-  ZoneScratch s{};
-  s.segments = segments_.data();
-  s.lowKey = column(0);
-  s.highKey = column(1);
-  s.byLow = {column(2), column(3), column(4), column(5), column(6), column(7), column(8), column(9)};
-  s.byHigh = {column(10), column(11), column(12), column(13),
-              column(14), column(15), column(16), column(17)};
-  s.perm = perm_.data();
-  return s;
+OwnedZoneIndex::OwnedZoneIndex(const double* vertices, std::int32_t Nnode, const double* edges,
+                               std::int32_t Nedge) {
+  const ZoneIndexSizes z = zoneIndexSizes(Nedge);
+  slotStart_.resize(z.slotStart);
+  edgeStripes_.resize(z.edgeStripes);
+  index_.slotStart = slotStart_.data();
+  index_.edgeStripes = edgeStripes_.data();
+  const std::size_t entries = planZoneIndex(vertices, Nnode, edges, Nedge, index_);
+  boxes_.resize(entries);
+  segments_.resize(entries);
+  index_.boxes = boxes_.data();
+  index_.segments = segments_.data();
+  buildZoneIndex(vertices, edges, Nedge, index_);
 }

@@ -13,17 +13,38 @@
 //    intersection up to kZoneTol·(xFar - px) left of the point still counts.
 // xFar is max(0, largest vertex x) + kZoneTol, over all vertices, used or not.
 //
+// The edges are found through an index of horizontal stripes: level 0 cuts
+// [yLo, yHi], the ordinate range of all edges, into about Nedge / 4 stripes of
+// equal height; a stripe of level l joins 2^l consecutive stripes of level 0.
+// Every edge is stored in each stripe of the lowest level at which it meets at
+// most kZoneMaxCopies stripes, so a tall edge is stored a few times on a
+// coarse level instead of many times on a fine one. A point finds its stripe
+// by arithmetic, looks it up once per level in use, and among the edges stored
+// there examines exactly those with ymin <= py <= ymax, each once. Because a
+// point's outputs depend only on which edges are examined, never on the order,
+// they are those of visiting every edge in turn.
+//
+// Use: zoneIndexSizes(Nedge) gives the lengths of the arrays that depend on
+// the edge count alone; planZoneIndex fills them and returns the number of
+// stripe entries; buildZoneIndex, given two arrays of that many entries, stores
+// the edges; classifyPoints then answers any number of points.
+//
 // Rules a caller relies on:
-//  - Every edge end truncates to a vertex number in 1..Nnode (not verified).
+//  - Every edge end truncates to a vertex number in 1..Nnode (not verified),
+//    and Nedge <= kZoneMaxEdges.
+//  - planZoneIndex returns at most kZoneMaxCopies * Nedge entries.
+//  - buildZoneIndex runs once, after planZoneIndex, with the same vertices and
+//    edges; the index then reads neither again and may be queried repeatedly.
 //  - Only in[0..N-1] and on[0..N-1] are written.
 //  - A point with a NaN coordinate gets 0 and 0 and visits no edge; infinite
 //    coordinates follow the same rules (a point at infinity is outside any
-//    closed ring) and never read outside the arrays.
-//  - The scratch storage holds Nedge entries in every array; the kernel keeps
-//    no state between calls.
+//    closed ring). Edges with non-finite coordinates never lead to a read
+//    outside the arrays.
+//  - Nothing is kept between calls; all storage is the caller's.
 #ifndef ZONETEST_CLASSIFY_POINTS_H
 #define ZONETEST_CLASSIFY_POINTS_H
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -33,48 +54,79 @@ constexpr double kZoneTol = 0x1.999954E169F90p-17;            // 1.2207e-5
 constexpr double kCrossLow = -0x1.999954E169F90p-17;          // -1.2207e-5
 constexpr double kCrossHigh = 0x1.0000CCCCAA70Bp+0;           // 1.000012207
 
-// The coordinates of one edge's two ends, in edge order.
+// The most stripes of its level that one edge is stored in.
+constexpr std::uint32_t kZoneMaxCopies = 4;
+// The largest edge count the index's 32-bit entry numbers can hold.
+constexpr std::int32_t kZoneMaxEdges = static_cast<std::int32_t>(UINT32_MAX / kZoneMaxCopies);
+// Levels of an index: enough for any 32-bit stripe count.
+constexpr int kZoneMaxLevels = 33;
+
+// The coordinates of one edge's two ends, as the edge list orders them.
 struct Segment {
   double x1, y1, x2, y2;
 };
 
-// Eight parallel columns; row r of each describes the same edge.
-struct EdgeTable {
-  double* x1;
-  double* y1;
-  double* x2;
-  double* y2;
-  double* xmin;
-  double* xmax;
-  double* ymin;
-  double* ymax;
+// One edge's bounding box: what a point is tested against first.
+struct EdgeBox {
+  double ymin, ymax, xmin, xmax;
 };
 
-// The scratch storage of one call, one entry per edge in each array.
-struct ZoneScratch {
-  Segment* segments;
-  double* lowKey;
-  double* highKey;
-  EdgeTable byLow;   // rows in ascending ymin
-  EdgeTable byHigh;  // rows in ascending ymax
-  std::int32_t* perm;
+// Lengths of the index arrays that depend on the edge count alone.
+struct ZoneIndexSizes {
+  std::size_t slotStart;    // 32-bit: first entry of every stripe of every level
+  std::size_t edgeStripes;  // 32-bit: first and last level-0 stripe of each edge
 };
 
-// Classifies N points (x, y pairs) against the edges (pairs of 1-based vertex
-// numbers stored as doubles) between the Nnode vertices.
-void classifyPoints(const double* points, std::int32_t N, const double* vertices,
-                    std::int32_t Nnode, const double* edges, std::int32_t Nedge,
-                    std::uint8_t* in, std::uint8_t* on, const ZoneScratch& scratch);
+// The index over one edge set: the caller's arrays and what set-up derives.
+struct ZoneIndex {
+  std::uint32_t* slotStart = nullptr;     // entries of slot c: [slotStart[c], slotStart[c+1])
+  std::uint32_t* edgeStripes = nullptr;   // used during set-up only
+  EdgeBox* boxes = nullptr;               // the entries' boxes, slot by slot
+  Segment* segments = nullptr;            // the entries' ends, parallel to boxes
 
-// Scratch storage owned by ordinary containers, for use without a host.
-struct OwnedZoneScratch {
-  explicit OwnedZoneScratch(std::int32_t Nedge);
-  ZoneScratch view();
+  double xFar = 0.0;         // right end of the test ray
+  double yLo = 0.0;          // lowest ymin of all edges
+  double yHi = -1.0;         // highest ymax of all edges
+  double stripeScale = 0.0;  // level-0 stripes per unit of ordinate
+  std::uint32_t stripeCount = 1;
+  std::uint32_t entryCount = 0;
+  int levelCount = 0;
+  int usedLevelCount = 0;
+  std::uint32_t levelBase[kZoneMaxLevels + 1] = {};  // first slot of each level
+  std::uint8_t usedLevels[kZoneMaxLevels] = {};      // levels that hold an entry
+};
+
+// The array lengths planZoneIndex and buildZoneIndex need for Nedge edges.
+ZoneIndexSizes zoneIndexSizes(std::int32_t Nedge);
+
+// First half of set-up: xFar, the stripes and the entry count of each. index must point at arrays of the lengths
+// zoneIndexSizes gives. Returns the number of entries buildZoneIndex stores.
+std::size_t planZoneIndex(const double* vertices, std::int32_t Nnode, const double* edges,
+                          std::int32_t Nedge, ZoneIndex& index);
+
+// Second half of set-up: stores every edge in its stripes. index.boxes and
+// index.segments must each hold the count planZoneIndex returned.
+void buildZoneIndex(const double* vertices, const double* edges, std::int32_t Nedge,
+                    ZoneIndex& index);
+
+// Classifies N points (x, y pairs) against the indexed edges.
+void classifyPoints(const double* points, std::int32_t N, std::uint8_t* in, std::uint8_t* on,
+                    const ZoneIndex& index);
+
+// An index whose arrays are ordinary containers, for use without a host.
+class OwnedZoneIndex {
+ public:
+  OwnedZoneIndex(const double* vertices, std::int32_t Nnode, const double* edges,
+                 std::int32_t Nedge);
+  OwnedZoneIndex(const OwnedZoneIndex&) = delete;
+  OwnedZoneIndex& operator=(const OwnedZoneIndex&) = delete;
+  const ZoneIndex& index() const { return index_; }
 
  private:
+  std::vector<std::uint32_t> slotStart_, edgeStripes_;
+  std::vector<EdgeBox> boxes_;
   std::vector<Segment> segments_;
-  std::vector<double> columns_;  // the two keys and the sixteen table columns
-  std::vector<std::int32_t> perm_;
+  ZoneIndex index_;
 };
 
 #endif  // ZONETEST_CLASSIFY_POINTS_H

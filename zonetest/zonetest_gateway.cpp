@@ -17,27 +17,14 @@ namespace {
 enum Input { kX = 0, kNode = 1, kEdge = 2 };
 enum Output { kIn = 0, kOn = 1 };
 
-// The kernel's 20 scratch arrays, in the order they are requested.
-enum Scratch {
-  kSegments,
-  kLowKey,
-  kHighKey,
-  kLowX1, kLowY1, kLowX2, kLowY2,
-  kHighX1, kHighY1, kHighX2, kHighY2,
-  kLowXmin, kLowYmin, kLowXmax, kLowYmax,
-  kHighXmin, kHighYmin, kHighXmax, kHighYmax,
-  kPerm,
-  kScratchCount
-};
-
-// The order in which the scratch arrays are released.
-constexpr Scratch kReleaseOrder[kScratchCount] = {
-    kSegments, kLowX1,  kLowY1,  kLowX2,   kLowY2,   kHighX1,   kHighY1,
-    kHighX2,   kHighY2, kLowKey, kHighKey, kPerm,    kLowXmin,  kLowYmin,
-    kLowXmax,  kLowYmax, kHighXmin, kHighYmin, kHighXmax, kHighYmax};
+// The index's scratch arrays, in the order they are requested and released.
+// The first two have lengths known from the edge count; the entry arrays are
+// requested once planning has counted the entries.
+enum Scratch { kSlotStart, kEdgeStripes, kBoxes, kSegments, kScratchCount };
 
 constexpr std::int32_t kMaxCount = INT32_MAX;
-constexpr std::size_t kSegmentBytes = 32;  // the largest bytes per edge of one block
+// The most bytes per edge of any one block: the entry arrays at their fullest.
+constexpr std::size_t kMaxBytesPerEdge = sizeof(Segment) * kZoneMaxCopies;
 
 mxArray* createLogical(mexDim m, mexDim n) {
 #ifdef ZONETEST_LOGICAL_700
@@ -83,7 +70,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   if (edge != nullptr && edgeCount > 0 && mxGetM(edge) < 2) mexErrMsgTxt("edge must be (2 x Nedge)");
   if (pointCount > static_cast<mexDim>(kMaxCount)) mexErrMsgTxt("X has too many columns");
   if (nodeCount > static_cast<mexDim>(kMaxCount)) mexErrMsgTxt("node has too many columns");
-  if (edgeCount > static_cast<mexDim>(kMaxCount) || edgeCount > SIZE_MAX / kSegmentBytes)
+  if (edgeCount > static_cast<mexDim>(kZoneMaxEdges) || edgeCount > SIZE_MAX / kMaxBytesPerEdge)
     mexErrMsgTxt(edge != nullptr ? "edge has too many columns" : "node has too many columns");
   const std::int32_t N = static_cast<std::int32_t>(pointCount);
   const std::int32_t Nnode = static_cast<std::int32_t>(nodeCount);
@@ -123,25 +110,24 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     onFlags = onScratch;
   }
 
+  const ZoneIndexSizes sizes = zoneIndexSizes(Nedge);
   void* block[kScratchCount];
-  block[kSegments] = mxMalloc(kSegmentBytes * edgeLen);
-  for (int b = kLowKey; b < kPerm; ++b) block[b] = mxMalloc(8 * edgeLen);
-  block[kPerm] = mxMalloc(4 * edgeLen);
+  block[kSlotStart] = mxMalloc(sizeof(std::uint32_t) * sizes.slotStart);
+  block[kEdgeStripes] = mxMalloc(sizeof(std::uint32_t) * sizes.edgeStripes);
+  ZoneIndex index;
+  index.slotStart = static_cast<std::uint32_t*>(block[kSlotStart]);
+  index.edgeStripes = static_cast<std::uint32_t*>(block[kEdgeStripes]);
+  const std::size_t entries = planZoneIndex(vertices, Nnode, edges, Nedge, index);
 
-  auto col = [&block](Scratch s) { return static_cast<double*>(block[s]); };
-  ZoneScratch scratch{};
-  scratch.segments = static_cast<Segment*>(block[kSegments]);
-  scratch.lowKey = col(kLowKey);
-  scratch.highKey = col(kHighKey);
-  scratch.byLow = {col(kLowX1),   col(kLowY1),   col(kLowX2),   col(kLowY2),
-                   col(kLowXmin), col(kLowXmax), col(kLowYmin), col(kLowYmax)};
-  scratch.byHigh = {col(kHighX1),   col(kHighY1),   col(kHighX2),   col(kHighY2),
-                    col(kHighXmin), col(kHighXmax), col(kHighYmin), col(kHighYmax)};
-  scratch.perm = static_cast<std::int32_t*>(block[kPerm]);
+  block[kBoxes] = mxMalloc(sizeof(EdgeBox) * entries);
+  block[kSegments] = mxMalloc(sizeof(Segment) * entries);
+  index.boxes = static_cast<EdgeBox*>(block[kBoxes]);
+  index.segments = static_cast<Segment*>(block[kSegments]);
+  buildZoneIndex(vertices, edges, Nedge, index);
 
-  classifyPoints(points, N, vertices, Nnode, edges, Nedge, inFlags, onFlags, scratch);
+  classifyPoints(points, N, inFlags, onFlags, index);
 
   if (ring != nullptr) mxFree(ring);
-  for (Scratch s : kReleaseOrder) mxFree(block[s]);
+  for (void* b : block) mxFree(b);
   if (onScratch != nullptr) mxFree(onScratch);
 }

@@ -41,17 +41,16 @@ struct Flags {
   bool operator==(const Flags& o) const { return in == o.in && on == o.on; }
 };
 
-// Runs the kernel with owned scratch storage.
+// Runs the kernel with an index in ordinary containers.
 inline std::vector<Flags> classify(const std::vector<double>& vertices,
                                    const std::vector<double>& edges,
                                    const std::vector<Pt>& points) {
   const auto N = static_cast<std::int32_t>(points.size());
-  const auto Nedge = static_cast<std::int32_t>(edges.size() / 2);
   std::vector<double> xy = flatten(points);
   std::vector<std::uint8_t> in(points.size(), 0xCD), on(points.size(), 0xCD);
-  OwnedZoneScratch scratch(Nedge);
-  classifyPoints(xy.data(), N, vertices.data(), static_cast<std::int32_t>(vertices.size() / 2),
-                 edges.data(), Nedge, in.data(), on.data(), scratch.view());
+  const OwnedZoneIndex index(vertices.data(), static_cast<std::int32_t>(vertices.size() / 2),
+                             edges.data(), static_cast<std::int32_t>(edges.size() / 2));
+  classifyPoints(xy.data(), N, in.data(), on.data(), index.index());
   std::vector<Flags> out;
   for (std::size_t i = 0; i < points.size(); ++i) out.push_back({in[i], on[i]});
   return out;

@@ -4,6 +4,7 @@
 // must use to create its results.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <string>
 #include <vector>
@@ -180,41 +181,80 @@ TEST_F(ZonetestGateway, StoresOnlyIntoTheOfferedSlots) {
   }
 }
 
-// The requests of one call, in order: the default ring, the 20 scratch arrays,
-// then their release in the documented order.
-TEST_F(ZonetestGateway, RequestsAndReleasesTheScratchInOrder) {
-  const std::size_t E = 4;
-  const Call c = run({points({{0.5, 0.5}}), square()}, 2);
-  ASSERT_FALSE(c.r.failed);
-  std::vector<Request> want;
-  want.push_back({Request::Malloc, 0, 16 * E});
-  want.push_back({Request::Malloc, 1, 32 * E});
-  for (std::size_t b = 2; b <= 19; ++b) want.push_back({Request::Malloc, b, 8 * E});
-  want.push_back({Request::Malloc, 20, 4 * E});
-  want.push_back({Request::Free, 0, 16 * E});
-  // segments; byLow x1..y2; byHigh x1..y2; lowKey; highKey; perm; byLow and
-  // byHigh xmin, ymin, xmax, ymax
-  for (std::size_t b : {1u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u, 2u, 3u, 20u, 12u, 13u, 14u, 15u, 16u,
-                        17u, 18u, 19u}) {
-    want.push_back({Request::Free, b, b == 1 ? 32 * E : b == 20 ? 4 * E : 8 * E});
-  }
-  ASSERT_EQ(c.r.requests.size(), want.size());
-  for (std::size_t i = 0; i < want.size(); ++i) {
-    EXPECT_EQ(c.r.requests[i].kind, want[i].kind) << i;
-    EXPECT_EQ(c.r.requests[i].block, want[i].block) << i;
-    EXPECT_EQ(c.r.requests[i].bytes, want[i].bytes) << i;
-  }
+// What a call must ask of the host, block by block, for one edge set: the
+// default ring when no edge list is given, the boundary flags when the second
+// result has no slot, and the index's four arrays sized as the kernel plans
+// them.
+struct RequestCase {
+  const char* name;
+  std::vector<zonefix::Pt> vertices;
+  std::vector<double> edges;  // empty: the default ring
+  int nlhs;
+};
 
-  // With an explicit edge list there is no ring block; with one output the
-  // boundary flags take one more block, released last.
-  const Call d = run({points({{0.5, 0.5}}), square(), standin::makeDouble(2, 3, {1, 2, 2, 3, 3, 1})}, 1);
-  ASSERT_FALSE(d.r.failed);
-  ASSERT_EQ(d.r.requests.size(), 42u);
-  EXPECT_EQ(d.r.requests[0].bytes, 1u);       // one byte per point
-  EXPECT_EQ(d.r.requests[1].bytes, 32u * 3);  // the segment array
-  EXPECT_EQ(d.r.requests.back().kind, Request::Free);
-  EXPECT_EQ(d.r.requests.back().block, 0u);
-  EXPECT_EQ(d.r.unreleasedBlocks, 0u);
+TEST_F(ZonetestGateway, RequestsEveryBlockOnceAndReleasesIt) {
+  const std::vector<RequestCase> cases = {
+      {"unit square, default ring", {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {}, 2},
+      {"triangle as an edge list, one result", {{0, 0}, {2, 0}, {0, 2}}, {1, 2, 2, 3, 3, 1}, 1},
+      {"one vertex", {{3, 4}}, {}, 0},
+      {"tall and short edges on several levels",
+       {{0, 0}, {1, 0}, {1, 50}, {0.5, 50.2}, {0, 50}, {0.2, 25}, {0.1, 25.1}, {0.3, 10}, {0.9, 10.5},
+        {0.8, 40}, {0.4, 40.3}, {0.6, 20}, {0.7, 20.1}, {0.2, 5}, {0.3, 5.05}, {0.5, 30}, {0.6, 30.2}},
+       {},
+       2},
+  };
+  for (const RequestCase& c : cases) {
+    const std::vector<double> flat = zonefix::flatten(c.vertices);
+    const std::vector<double> edges = c.edges.empty() ? zonefix::ring(c.vertices.size()) : c.edges;
+    const auto Nedge = static_cast<std::int32_t>(edges.size() / 2);
+    const std::size_t E = edges.size() / 2;
+    std::vector<const mxArray*> inputs = {points({{0.5, 0.5}, {0.25, 0.75}}),
+                                          standin::makeDouble(2, c.vertices.size(), flat)};
+    if (!c.edges.empty()) inputs.push_back(standin::makeDouble(2, E, edges));
+    const Call call = run(inputs, c.nlhs);
+    ASSERT_FALSE(call.r.failed) << c.name;
+
+    const ZoneIndexSizes sizes = zoneIndexSizes(Nedge);
+    const OwnedZoneIndex plan(flat.data(), static_cast<std::int32_t>(c.vertices.size()),
+                              edges.data(), Nedge);
+    const std::size_t entries = plan.index().entryCount;
+    std::vector<std::size_t> want;  // bytes of each block, in order of request
+    if (c.edges.empty()) want.push_back(16 * c.vertices.size());
+    if (c.nlhs < 2) want.push_back(2);  // one byte per point
+    for (std::size_t bytes : {4 * sizes.slotStart, 4 * sizes.edgeStripes, sizeof(EdgeBox) * entries,
+                              sizeof(Segment) * entries})
+      want.push_back(bytes);
+
+    std::vector<std::size_t> mallocs, frees;
+    for (const Request& r : call.r.requests) {
+      if (r.kind == Request::Malloc) {
+        EXPECT_TRUE(frees.empty()) << c.name << ": a block requested after the first release";
+        EXPECT_EQ(r.block, mallocs.size()) << c.name;
+        mallocs.push_back(r.bytes);
+      } else {
+        frees.push_back(r.block);
+      }
+    }
+    EXPECT_EQ(mallocs, want) << c.name;
+    std::vector<std::size_t> everyBlock(mallocs.size());
+    for (std::size_t b = 0; b < everyBlock.size(); ++b) everyBlock[b] = b;
+    std::sort(frees.begin(), frees.end());
+    EXPECT_EQ(frees, everyBlock) << c.name << ": each block released exactly once";
+    EXPECT_EQ(call.r.unreleasedBlocks, 0u) << c.name;
+    EXPECT_FALSE(call.r.badFree) << c.name;
+  }
+}
+
+// Release order: the default ring, the index's arrays as requested, and the
+// boundary flags' block last.
+TEST_F(ZonetestGateway, ReleasesInAFixedOrder) {
+  const Call c = run({points({{0.5, 0.5}}), square()}, 1);
+  ASSERT_FALSE(c.r.failed);
+  std::vector<std::size_t> released;
+  for (const Request& r : c.r.requests)
+    if (r.kind == Request::Free) released.push_back(r.block);
+  // blocks: 0 ring, 1 boundary flags, 2..5 the index
+  EXPECT_EQ(released, (std::vector<std::size_t>{0, 2, 3, 4, 5, 1}));
 }
 
 }  // namespace
