@@ -425,6 +425,15 @@ double linearPiece(int order, double alpha, double beta, double a, double b, dou
   return alpha * normalMoment(order + 1, a, b, m, C) + beta * normalMoment(order, a, b, m, C);
 }
 
+// Argument positions of softstat; softdens has the same up to C, then the
+// tolerances.
+enum SoftArg { kKindArg, kNlArg, kLimiArg, kProbArg, kMeanArg, kCArg, kAsArg, kBsArg, kPArg };
+
+// "0 results requested", "1 result requested".
+std::string requested(int nlhs) {
+  return std::to_string(nlhs) + (nlhs == 1 ? " result requested" : " results requested");
+}
+
 // The soft-data functions' arguments that the cases vary.
 struct SoftArgs {
   int kind;
@@ -465,7 +474,9 @@ double softResult(const Outcome& o, std::size_t i, std::string& why) {
 
 // One call with three results: the integral must lie within 1e-7 (relative)
 // of the expected value, the error estimate be finite and not negative, and
-// the quadrature have converged. The three values come back in results.
+// the quadrature have converged. Without an expected value (NaN) the integral
+// need only be finite, and the status may be 1 as well. The three values come
+// back in results.
 std::string checkSoft(const Module& m, const std::vector<mxArray*>& inputs, double expected,
                       std::vector<double>& results) {
   const Outcome o = run(m.entry, 3, inputs);
@@ -480,9 +491,14 @@ std::string checkSoft(const Module& m, const std::vector<mxArray*>& inputs, doub
   }
   for (const std::string& made : o.created)
     if (made != "mxCreateFull") return "created a result through " + made;
+  if (!(results[1] >= 0.0 && std::isfinite(results[1]))) return "error estimate " + show(results[1]);
+  if (std::isnan(expected)) {
+    if (!std::isfinite(results[0])) return "integral " + show(results[0]);
+    if (results[2] != 0.0 && results[2] != 1.0) return "status " + show(results[2]);
+    return "";
+  }
   if (!(std::fabs(results[0] - expected) <= 1e-7 * std::fmax(1.0, std::fabs(expected))))
     return "integral " + show(results[0]) + ", expected about " + show(expected);
-  if (!(results[1] >= 0.0 && std::isfinite(results[1]))) return "error estimate " + show(results[1]);
   if (results[2] != 0.0) return "status " + show(results[2]) + ", expected 0";
   return "";
 }
@@ -504,12 +520,18 @@ std::string checkFewResults(const Module& m, const std::vector<mxArray*>& inputs
 }
 
 // The densities of the cases, with the exact integral of each times the
-// normal density (order 0) or times x (order 1) or x^2 (order 2).
+// normal density (order 0) or times x (order 1) or x^2 (order 2). A density
+// with jumps inside its support has none: Romberg's extrapolation does not
+// fit it, so only the reference build's bits say what the result must be.
 struct SoftCase {
   const char* name;
   SoftArgs args;
   double (*exact)(int order);
 };
+
+double expectedOf(const SoftCase& c, int order) {
+  return c.exact != nullptr ? c.exact(order) : std::nan("");
+}
 
 const std::vector<SoftCase>& softCases() {
   static const std::vector<SoftCase> cases = {
@@ -529,6 +551,13 @@ const std::vector<SoftCase>& softCases() {
        [](int k) {
          return linearPiece(k, 2, 2, -1, 0, 0.25, 0.5) + linearPiece(k, -2, 2, 0, 1, 0.25, 0.5);
        }},
+      {"five-bin histogram on irregular limits",
+       {1, 6, {-2.5, -1.1, -0.2, 0.35, 1.7, 3.05}, {0.05, 0.2, 0.4, 0.25, 0.1}, 0.1, 0.9},
+       nullptr},
+      {"four-bin histogram on a grid",
+       {3, 5, {-1, 0.75, 2}, {0.1, 0.4, 0.3, 0.2}, 0.6, 0.3}, nullptr},
+      {"piecewise linear on irregular limits",
+       {2, 5, {-1.3, -0.4, 0.15, 0.9, 2.2}, {0, 0.3, 0.8, 0.4, 0}, -0.2, 2.1}, nullptr},
   };
   return cases;
 }
@@ -538,12 +567,12 @@ void runSoftdens(const Module& m, Tally& t) {
   for (const SoftCase& c : softCases()) {
     std::vector<double> results;
     const std::vector<mxArray*> inputs = softInputs(c.args, false, 0, 0, 0);
-    const std::string why = checkSoft(m, inputs, c.exact(0), results);
+    const std::string why = checkSoft(m, inputs, expectedOf(c, 0), results);
     report(t, file, c.name, why);
     if (why.empty()) {
       recordValues(t, file, c.name, results);
       for (int nlhs : {0, 1})
-        report(t, file, std::string(c.name) + ", " + std::to_string(nlhs) + " results requested",
+        report(t, file, std::string(c.name) + ", " + requested(nlhs),
                checkFewResults(m, inputs, nlhs, results[0]));
     }
     standinDriverReset();
@@ -554,7 +583,7 @@ void runSoftdens(const Module& m, Tally& t) {
   report(t, file, "error: seven arguments",
          expectError(run(m.entry, 3, seven), "softdens requires 8 input arguments"));
   std::vector<mxArray*> badC = softInputs(good, false, 0, 0, 0);
-  badC[5] = matrix(0, 0);
+  badC[kCArg] = matrix(0, 0);
   report(t, file, "error: empty C", expectError(run(m.entry, 3, badC), "C must a scalar"));
   standinDriverReset();
 }
@@ -564,15 +593,21 @@ void runSoftstat(const Module& m, const Module* softdens, Tally& t) {
   struct Power {
     const char* name;
     double As, bs, p;
-    int order;  // the moment it gives
+    int order;  // the moment it gives, -1 for none
   };
-  const Power powers[] = {{"(0x+1)^1", 0, 1, 1, 0}, {"x^1", 1, 0, 1, 1}, {"x^2", 1, 0, 2, 2}};
+  // The last power has no closed form here: a fractional power of a factor
+  // that stays positive over every support of the cases.
+  const Power powers[] = {{"(0x+1)^1", 0, 1, 1, 0},
+                          {"x^1", 1, 0, 1, 1},
+                          {"x^2", 1, 0, 2, 2},
+                          {"(0.5x+2)^0.7", 0.5, 2, 0.7, -1}};
   for (const SoftCase& c : softCases()) {
     for (const Power& pw : powers) {
       const std::string name = std::string(c.name) + ", power " + pw.name;
       std::vector<double> results;
       const std::vector<mxArray*> inputs = softInputs(c.args, true, pw.As, pw.bs, pw.p);
-      const std::string why = checkSoft(m, inputs, c.exact(pw.order), results);
+      const double expected = pw.order >= 0 ? expectedOf(c, pw.order) : std::nan("");
+      const std::string why = checkSoft(m, inputs, expected, results);
       report(t, file, name, why);
       if (why.empty()) recordValues(t, file, name, results);
       standinDriverReset();
@@ -600,11 +635,11 @@ void runSoftstat(const Module& m, const Module* softdens, Tally& t) {
   std::vector<double> results;
   if (checkSoft(m, inputs, first.exact(1), results).empty()) {
     for (int nlhs : {0, 1})
-      report(t, file, std::string(first.name) + ", " + std::to_string(nlhs) + " results requested",
+      report(t, file, std::string(first.name) + ", " + requested(nlhs),
              checkFewResults(m, inputs, nlhs, results[0]));
   }
   std::vector<mxArray*> badP = softInputs(first.args, true, 1, 0, 1);
-  badP[8] = row({1, 2});
+  badP[kPArg] = row({1, 2});
   report(t, file, "error: p of two elements", expectError(run(m.entry, 3, badP), "p must a scalar"));
   std::vector<mxArray*> twelve = softInputs(first.args, true, 1, 0, 1);
   twelve.push_back(scalar(0));
