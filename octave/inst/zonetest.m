@@ -61,8 +61,10 @@
 %                                   sparse arrays are refused); likewise
 %                                   "node must be ..." and "edge must be ..."
 %     "edge must be (2 x Nedge)"    edge has columns but fewer than 2 rows
-%     "X has too many columns"      more than 2147483647 columns; likewise
-%                                   "node has ..." and "edge has ..."
+%     "X has too many columns"      more than 2147483647 columns
+%     "node has too many columns"   more than 2147483647 columns, or more
+%                                   than 1073741823 without edge
+%     "edge has too many columns"   more than 1073741823 columns
 %     "edge must hold vertex numbers from 1 to Nnode"
 %                                   an edge end that does not truncate to a
 %                                   vertex number from 1 to Nnode (NaN too)
