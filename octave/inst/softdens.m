@@ -12,11 +12,11 @@
 %
 %   by Romberg quadrature to the given tolerances. I is the normalising
 %   constant of the density proportional to s*phi. The constant
-%   2.5066283095076436 is the square root of twice pi rounded to single
-%   precision, not sqrt(2*pi) = 2.5066282746310002, and results follow it: a
-%   density whose normal factor lies well inside its support gives
-%   I = h * sqrt(2*pi)/2.5066283095076436 = h * (1 - 1.39e-8) for a uniform
-%   density of height h.
+%   2.5066283095076436 is sqrt(2*double(single(pi))), with pi rounded to
+%   single precision, not sqrt(2*pi) = 2.5066282746310002, and results
+%   follow it: a uniform density of height h whose normal factor lies well
+%   inside its support gives I = h * sqrt(2*pi)/2.5066283095076436, that is
+%   h * (1 - 1.39e-8).
 %
 %   Arguments (real, full double arrays):
 %     softPdfType  the kind of soft density, 1 to 4 (see below); its first

@@ -15,10 +15,11 @@
 %   call. I is the p-th moment of As*x + bs under the weight s*phi, not
 %   divided by the weight's own integral (which softdens returns); divide by
 %   that for a moment of the normalised density. The constant
-%   2.5066283095076436 is the square root of twice pi rounded to single
-%   precision, not sqrt(2*pi), and results follow it: with a uniform density
-%   of height h well around the normal factor, As = 1 and bs = 0, p = 1
-%   gives h*Mean*(1 - 1.39e-8) and p = 2 gives h*(Mean^2 + C)*(1 - 1.39e-8).
+%   2.5066283095076436 is sqrt(2*double(single(pi))), with pi rounded to
+%   single precision, not sqrt(2*pi), and results follow it: with a uniform
+%   density of height h well around the normal factor, As = 1 and bs = 0,
+%   p = 1 gives h*Mean*(1 - 1.39e-8) and p = 2 gives
+%   h*(Mean^2 + C)*(1 - 1.39e-8).
 %   With As = 0 and bs = 1 the three results equal those of softdens with
 %   the same density, Mean, C and tolerances, bit for bit.
 %
