@@ -2,13 +2,13 @@
 ## @deftypefn {} {@var{counts} =} softzone_demo (@var{png_file})
 ## The toolbox at work.
 ##
-## Part 1 classifies a grid of points against a house-shaped polygon with a
+## First it classifies a grid of points against a house-shaped polygon with a
 ## diamond-shaped hole, given as @code{node} and @code{edge}; it draws the
 ## points inside, on the boundary and outside in three colours with the edges,
 ## writes the picture to @var{png_file} and prints the counts, which it also
 ## returns (fields @code{inside}, @code{boundary}, @code{outside}).
 ##
-## Part 2 integrates a histogram and a piecewise-linear soft density times a
+## Then it integrates a histogram and a piecewise-linear soft density times a
 ## normal density with @code{softdens}, and moments of them with
 ## @code{softstat}, and prints each result, its error estimate and status
 ## beside the closed-form value where one exists.
@@ -21,7 +21,7 @@ function counts = softzone_demo (png_file)
   integrate_soft_densities ();
 endfunction
 
-## Part 1: zonetest on a grid, the picture and the counts.
+## zonetest on a grid, the picture and the counts.
 function counts = classify_grid (png_file)
   ## Vertices 1-5: the outer ring; 6-9: the hole.
   node = [0 6 6 3 0   3 4.5 3 1.5;
@@ -75,7 +75,7 @@ function counts = classify_grid (png_file)
   printf ("  picture: %s\n\n", png_file);
 endfunction
 
-## Part 2: softdens and softstat against their closed forms.
+## softdens and softstat against their closed forms.
 function integrate_soft_densities ()
   AbsTol = 1e-9;
   RelTol = 1e-9;
