@@ -22,6 +22,13 @@ void checkCommon(const standin::CallResult& r, const std::set<std::string>& mess
   if (!r.console.empty()) fail("the call printed", r.console.front());
 }
 
+std::string describePoint(double x, double y, int wantIn, int wantOn, int gotIn, int gotOn) {
+  char text[160];
+  std::snprintf(text, sizeof text, "point (%.17g, %.17g): in, on = %d, %d where the rules give %d, %d", x,
+                y, gotIn, gotOn, wantIn, wantOn);
+  return text;
+}
+
 std::uint64_t bitsOf(double d) {
   std::uint64_t b;
   std::memcpy(&b, &d, sizeof b);

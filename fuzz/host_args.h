@@ -132,6 +132,9 @@ class ArgWriter {
 // store past the offered slots and nothing printed.
 void checkCommon(const standin::CallResult& r, const std::set<std::string>& messages);
 
+// A point's place and its expected and actual flags, for a report.
+std::string describePoint(double x, double y, int wantIn, int wantOn, int gotIn, int gotOn);
+
 // The bit pattern of a double, so that two results compare exactly (a
 // non-number equals itself).
 std::uint64_t bitsOf(double d);

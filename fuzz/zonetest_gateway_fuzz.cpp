@@ -55,8 +55,9 @@ void checkAgainstReference(const std::vector<const mxArray*>& inputs,
   const std::vector<double> xy = standin::doubles(inputs[0]);
   for (std::size_t i = 0; i < in.size(); ++i) {
     const zonefix::Flags want = zonefix::reference(vertices, edges, {xy[2 * i], xy[2 * i + 1]});
-    if (want.in != in[i] || (!on.empty() && want.on != on[i]))
-      fail("the classification differs from the plain rules");
+    if (want.in != in[i] || want.on != on[i])
+      fail("the classification differs from the plain rules",
+           fuzzargs::describePoint(xy[2 * i], xy[2 * i + 1], want.in, want.on, in[i], on[i]));
   }
 }
 

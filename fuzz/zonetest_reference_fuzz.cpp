@@ -7,11 +7,12 @@
 // the shape and range of the results are checked.
 //
 // Input layout (fuzz_bytes.h values unless said otherwise):
-//   Nnode byte (mod 13), then 2·Nnode coordinates (kCoordinate);
-//   edge byte: 0 for the default ring, otherwise Nedge = byte mod 17 followed
-//   by 2·Nedge end bytes (vertex 1 + byte mod Nnode, plus 0.5 when the byte's
-//   top bit is set) — with Nnode = 0 there are no edges;
-//   N byte (mod 33), then per point a mode byte and its operands (kPoint).
+//   Nnode byte (mod 65), then 2·Nnode coordinates (coordinate());
+//   edge byte: 0 for the default ring, otherwise Nedge = byte mod 129 followed
+//   by 2·Nedge end bytes (vertex 1 + (byte mod 128) mod Nnode, plus 0.5 when
+//   the byte's top bit is set) — with Nnode = 0 there are no edges;
+//   N byte (mod 65), then per point a mode byte and its operands (point()).
+// Up to 128 edges make an index of several stripes and levels.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -96,7 +97,7 @@ bool anyNaN(const std::vector<double>& v) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzzbytes::ByteReader in(data, size);
-  const std::size_t Nnode = in.below(13);
+  const std::size_t Nnode = in.below(65);
   std::vector<double> vertices;
   for (std::size_t i = 0; i < 2 * Nnode; ++i) vertices.push_back(coordinate(in));
 
@@ -104,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool explicitEdges = edgeByte != 0;
   std::vector<double> edges;
   if (explicitEdges && Nnode > 0) {
-    const unsigned Nedge = edgeByte % 17;
+    const unsigned Nedge = edgeByte % 129;
     for (unsigned k = 0; k < 2 * Nedge; ++k) {
       const unsigned b = in.byte();
       edges.push_back(static_cast<double>(1 + (b & 0x7Fu) % Nnode) + ((b & 0x80u) != 0 ? 0.5 : 0.0));
@@ -112,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const std::vector<double> used = explicitEdges ? edges : zonefix::ring(Nnode);
 
-  std::vector<zonefix::Pt> pts(in.below(33));
+  std::vector<zonefix::Pt> pts(in.below(65));
   for (zonefix::Pt& p : pts) p = point(in, vertices, used);
 
   std::vector<const mxArray*> inputs = {standin::makeDouble(2, pts.size(), zonefix::flatten(pts)),
@@ -130,7 +131,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!defined) continue;
     const zonefix::Flags want = zonefix::reference(vertices, used, pts[i]);
     if (want.in != inFlags[i] || want.on != onFlags[i])
-      fail("the classification differs from the plain rules");
+      fail("the classification differs from the plain rules",
+           fuzzargs::describePoint(pts[i].x, pts[i].y, want.in, want.on, inFlags[i], onFlags[i]));
   }
   standin::reset();
   return 0;
