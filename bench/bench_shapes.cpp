@@ -1,0 +1,111 @@
+#include "bench_shapes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+namespace bench {
+
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586;
+
+// Appends a ring to the shape's node and edge lists.
+void addRing(Shape& shape, std::vector<double> ring) {
+  const std::size_t first = shape.node.size() / 2;
+  const std::size_t n = ring.size() / 2;
+  shape.node.insert(shape.node.end(), ring.begin(), ring.end());
+  for (std::size_t k = 0; k < n; ++k) {
+    shape.edge.push_back(static_cast<double>(first + k + 1));
+    shape.edge.push_back(static_cast<double>(first + (k + 1) % n + 1));
+  }
+  shape.rings.push_back(std::move(ring));
+}
+
+// A circle of n vertices, counter-clockwise.
+std::vector<double> circle(double cx, double cy, double r, int n) {
+  std::vector<double> ring;
+  for (int k = 0; k < n; ++k) {
+    const double t = kTwoPi * k / n;
+    ring.push_back(cx + r * std::cos(t));
+    ring.push_back(cy + r * std::sin(t));
+  }
+  return ring;
+}
+
+}  // namespace
+
+Shape sineStar(int E) {
+  Shape s;
+  s.name = "sine star E=" + std::to_string(E);
+  std::vector<double> ring;
+  for (int k = 0; k < E; ++k) {
+    const double t = kTwoPi * k / E;
+    const double r = 1 + 0.3 * std::sin(8 * t);
+    ring.push_back(r * std::cos(t));
+    ring.push_back(r * std::sin(t));
+  }
+  addRing(s, std::move(ring));
+  s.defaultRing = true;
+  return s;
+}
+
+Shape discWithHoles(int outerEdges, int holesX, int holesY, int holeEdges) {
+  Shape s;
+  s.name = "disc with " + std::to_string(holesX * holesY) + " holes E=" +
+           std::to_string(outerEdges + holesX * holesY * holeEdges);
+  addRing(s, circle(0, 0, 1, outerEdges));
+  // Holes on a grid inside the square [-0.6, 0.6]^2, well inside the disc.
+  const double radius = 0.4 * 1.2 / std::max(holesX, holesY);
+  for (int i = 0; i < holesX; ++i) {
+    for (int j = 0; j < holesY; ++j) {
+      const double cx = holesX > 1 ? -0.6 + 1.2 * i / (holesX - 1) : 0.0;
+      const double cy = holesY > 1 ? -0.6 + 1.2 * j / (holesY - 1) : 0.0;
+      std::vector<double> hole = circle(cx, cy, radius, holeEdges);
+      // Clockwise, as a hole's ring usually runs.
+      std::vector<double> reversed;
+      for (std::size_t k = hole.size() / 2; k-- > 0;) {
+        reversed.push_back(hole[2 * k]);
+        reversed.push_back(hole[2 * k + 1]);
+      }
+      addRing(s, std::move(reversed));
+    }
+  }
+  return s;
+}
+
+Shape comb(int teeth) {
+  Shape s;
+  std::vector<double> ring = {0, -1, 2.0 * teeth - 1, -1};
+  for (int k = teeth - 1; k >= 0; --k) {
+    const double right = 2.0 * k + 1, left = 2.0 * k;
+    ring.insert(ring.end(), {right, 0, right, 1, left, 1, left, 0});
+  }
+  // The first vertex after the base is (2 teeth - 1, 0); the ring closes from
+  // (0, 0) back down to (0, -1).
+  addRing(s, std::move(ring));
+  s.defaultRing = true;
+  s.name = "comb E=" + std::to_string(s.edgeCount());
+  return s;
+}
+
+std::vector<double> uniformPoints(const Shape& shape, std::int32_t N, std::uint64_t seed) {
+  double x0 = shape.node[0], x1 = x0, y0 = shape.node[1], y1 = y0;
+  for (std::size_t i = 0; i < shape.node.size(); i += 2) {
+    x0 = std::min(x0, shape.node[i]);
+    x1 = std::max(x1, shape.node[i]);
+    y0 = std::min(y0, shape.node[i + 1]);
+    y1 = std::max(y1, shape.node[i + 1]);
+  }
+  const double mx = 0.1 * (x1 - x0), my = 0.1 * (y1 - y0);
+  std::mt19937_64 rng(seed);
+  std::uniform_real_distribution<double> ux(x0 - mx, x1 + mx), uy(y0 - my, y1 + my);
+  std::vector<double> xy(2 * static_cast<std::size_t>(N));
+  for (std::size_t i = 0; i < xy.size(); i += 2) {
+    xy[i] = ux(rng);
+    xy[i + 1] = uy(rng);
+  }
+  return xy;
+}
+
+}  // namespace bench

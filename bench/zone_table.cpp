@@ -1,0 +1,445 @@
+// The side-by-side table of zonetest against its peers, in two steps that
+// tools/bench.sh runs around the Octave measurements:
+//
+//   zone_table run DIR [--quick]   measures the stripe index (set-up, queries,
+//                                  the whole call through the stand-in host),
+//                                  GEOS's IndexedPointInAreaLocator and the
+//                                  sorted walk in one process, checks they
+//                                  agree, and writes the shapes, the points,
+//                                  our flags and the figures into DIR;
+//   zone_table report DIR          adds what the Octave script left in DIR
+//                                  (the whole zonetest call from Octave,
+//                                  inpolygon) and prints the tables, with
+//                                  ratios and the goals met or missed.
+//
+// Every figure is the least of several repetitions, taken in turn for each
+// contender, so that a busy machine slows all of them alike.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bench_shapes.h"
+#include "classify_points.h"
+#include "geos_peer.h"
+#include "sort_by_key.h"
+#include "sorted_walk.h"
+#include "standin.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double seconds(Clock::time_point a, Clock::time_point b) {
+  return std::chrono::duration<double>(b - a).count();
+}
+
+// One benchmark shape and how it is measured.
+struct Spec {
+  std::string id;
+  bench::Shape shape;
+  std::int32_t points;      // N
+  std::int32_t walkPoints;  // the sorted walk runs on the first walkPoints
+  std::string goal;         // "0.5", "1" or "" (no goal)
+};
+
+// What the run step measured for one shape.
+struct Figures {
+  double setupMs = 0, queryNs = 0, wholeNs = 0, gatewayNs = 0;
+  double geosBuildMs = 0, geosQueryNs = 0, walkNs = 0, sortMs = 0;
+  double entriesPerEdge = 0, levels = 0, peakPerEdge = 0, peakPerPoint = 0;
+  long geosDisagree = 0, geosBeyondBand = 0, walkDiffers = 0;
+  double band = 0;
+};
+
+// Least time of reps runs of each contender, taken in turn.
+std::vector<double> leastOfTurns(int reps, const std::vector<std::function<void()>>& contenders) {
+  std::vector<double> best(contenders.size(), 1e300);
+  for (int r = 0; r < reps; ++r) {
+    for (std::size_t c = 0; c < contenders.size(); ++c) {
+      const auto t0 = Clock::now();
+      contenders[c]();
+      const auto t1 = Clock::now();
+      best[c] = std::min(best[c], seconds(t0, t1));
+    }
+  }
+  return best;
+}
+
+// Distance from (px, py) to the nearest edge of the shape.
+double boundaryDistance(const bench::Shape& s, double px, double py) {
+  double best = 1e300;
+  for (std::int32_t k = 0; k < s.edgeCount(); ++k) {
+    const auto a = static_cast<std::size_t>(s.edge[2 * static_cast<std::size_t>(k)]) - 1;
+    const auto b = static_cast<std::size_t>(s.edge[2 * static_cast<std::size_t>(k) + 1]) - 1;
+    const double ax = s.node[2 * a], ay = s.node[2 * a + 1];
+    const double dx = s.node[2 * b] - ax, dy = s.node[2 * b + 1] - ay;
+    const double len2 = dx * dx + dy * dy;
+    double t = len2 > 0 ? ((px - ax) * dx + (py - ay) * dy) / len2 : 0;
+    t = std::max(0.0, std::min(1.0, t));
+    best = std::min(best, std::hypot(px - (ax + t * dx), py - (ay + t * dy)));
+  }
+  return best;
+}
+
+// How far from the boundary our classification may differ from an exact
+// one: the boundary test holds only inside an edge's bounding box and within
+// kZoneTol / length of its line, so within sqrt(kZoneTol) of the edge; a
+// crossing is accepted up to kZoneTol * (xFar - px) left of the point.
+double boundaryBand(const bench::Shape& s, const std::vector<double>& xy) {
+  double xFar = 0, xMin = xy[0];
+  for (std::size_t i = 0; i < s.node.size(); i += 2) xFar = std::max(xFar, s.node[i]);
+  for (std::size_t i = 0; i < xy.size(); i += 2) xMin = std::min(xMin, xy[i]);
+  return std::sqrt(kZoneTol) + kZoneTol * (xFar + kZoneTol - xMin);
+}
+
+// Counts the points whose inside flags differ, and those of them farther from
+// the boundary than band.
+void compareInside(const bench::Shape& s, const std::vector<double>& xy, const std::uint8_t* ours,
+                   const std::uint8_t* theirs, std::size_t n, double band, long& differ,
+                   long& beyond) {
+  differ = 0;
+  beyond = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    if ((ours[i] != 0) == (theirs[i] != 0)) continue;
+    ++differ;
+    if (boundaryDistance(s, xy[2 * i], xy[2 * i + 1]) > band) ++beyond;
+  }
+}
+
+// The stand-in inputs of a whole zonetest call.
+std::vector<const mxArray*> gatewayInputs(const Spec& spec, const std::vector<double>& xy) {
+  const bench::Shape& s = spec.shape;
+  std::vector<const mxArray*> inputs = {
+      standin::makeDouble(2, xy.size() / 2, xy),
+      standin::makeDouble(2, static_cast<std::size_t>(s.nodeCount()), s.node)};
+  if (!s.defaultRing)
+    inputs.push_back(standin::makeDouble(2, static_cast<std::size_t>(s.edgeCount()), s.edge));
+  return inputs;
+}
+
+// The most bytes the call holds from the host at once.
+double peakBytes(const standin::CallResult& r) {
+  std::size_t live = 0, peak = 0;
+  for (const standin::Request& q : r.requests) {
+    if (q.kind == standin::Request::Malloc) {
+      live += q.bytes;
+    } else {
+      live -= q.bytes;
+    }
+    peak = std::max(peak, live);
+  }
+  return static_cast<double>(peak);
+}
+
+void writeDoubles(const std::string& path, const std::vector<double>& v) {
+  std::ofstream f(path, std::ios::binary);
+  f.write(reinterpret_cast<const char*>(v.data()), static_cast<std::streamsize>(8 * v.size()));
+}
+
+void writeBytes(const std::string& path, const std::vector<std::uint8_t>& v) {
+  std::ofstream f(path, std::ios::binary);
+  f.write(reinterpret_cast<const char*>(v.data()), static_cast<std::streamsize>(v.size()));
+}
+
+std::vector<std::uint8_t> readBytes(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(f), {});
+}
+
+std::vector<double> readDoubles(const std::string& path) {
+  const std::vector<std::uint8_t> b = readBytes(path);
+  std::vector<double> v(b.size() / 8);
+  if (!v.empty()) std::memcpy(v.data(), b.data(), 8 * v.size());
+  return v;
+}
+
+std::vector<Spec> specs(bool quick) {
+  const std::int32_t N = quick ? 100000 : 1000000;
+  std::vector<Spec> v;
+  for (int E : {1000, 10000, 100000}) {
+    const std::int32_t walk = std::min<std::int32_t>(N, static_cast<std::int32_t>(5e9 / E));
+    v.push_back({"star" + std::to_string(E), bench::sineStar(E), N, walk, E >= 10000 ? "0.5" : ""});
+  }
+  v.push_back({"holes", bench::discWithHoles(50000, 25, 20, 100), N, 50000, "1"});
+  v.push_back({"comb", bench::comb(2500), N / 10, N / 100, ""});
+  return v;
+}
+
+int run(const std::string& dir, bool quick) {
+  const int reps = quick ? 2 : 5;
+  std::ofstream out(dir + "/cpp.txt");
+  for (const Spec& spec : specs(quick)) {
+    const bench::Shape& s = spec.shape;
+    const std::vector<double> xy = bench::uniformPoints(s, spec.points, 20240601);
+    const std::int32_t N = spec.points;
+    const std::int32_t E = s.edgeCount();
+    std::fprintf(stderr, "measuring %s ...\n", s.name.c_str());
+    Figures f;
+
+    // The index's arrays, sized once, so that set-up is measured apart from
+    // the allocator; the whole call below allocates as the module does.
+    const ZoneIndexSizes z = zoneIndexSizes(E);
+    std::vector<std::uint32_t> slotStart(z.slotStart), edgeStripes(z.edgeStripes);
+    std::vector<EdgeBox> boxes(kZoneMaxCopies * static_cast<std::size_t>(E));
+    std::vector<Segment> segments(boxes.size());
+    ZoneIndex index;
+    index.slotStart = slotStart.data();
+    index.edgeStripes = edgeStripes.data();
+    index.boxes = boxes.data();
+    index.segments = segments.data();
+    auto setUp = [&] {
+      planZoneIndex(s.node.data(), s.nodeCount(), s.edge.data(), E, index);
+      buildZoneIndex(s.node.data(), s.edge.data(), E, index);
+    };
+    setUp();
+    f.entriesPerEdge = static_cast<double>(index.entryCount) / E;
+    f.levels = index.usedLevelCount;
+
+    std::vector<std::uint8_t> in(static_cast<std::size_t>(N)), on(in.size()), geosIn(in.size());
+    std::vector<std::uint8_t> walkIn(static_cast<std::size_t>(spec.walkPoints)), walkOn(walkIn.size());
+    bench::GeosPeer geos(s);
+    geos.buildLocator();
+    std::vector<const mxArray*> inputs = gatewayInputs(spec, xy);
+
+    const std::vector<double> t = leastOfTurns(
+        reps, {[&] { setUp(); },
+               [&] { classifyPoints(xy.data(), N, in.data(), on.data(), index); },
+               [&] {
+                 const OwnedZoneIndex owned(s.node.data(), s.nodeCount(), s.edge.data(), E);
+                 classifyPoints(xy.data(), N, in.data(), on.data(), owned.index());
+               },
+               [&] {
+                 const standin::CallResult r = standin::call(mexFunction, 2, inputs);
+                 benchmark::DoNotOptimize(r.outputs.data());
+               },
+               [&] { geos.buildLocator(); },
+               [&] { geos.classify(xy.data(), N, geosIn.data()); }});
+    f.setupMs = 1e3 * t[0];
+    f.queryNs = 1e9 * t[1] / N;
+    f.wholeNs = 1e9 * t[2] / N;
+    f.gatewayNs = 1e9 * t[3] / N;
+    f.geosBuildMs = 1e3 * t[4];
+    f.geosQueryNs = 1e9 * t[5] / N;
+
+    // The sorted walk: set-up and queries, on the first walkPoints points.
+    bench::OwnedWalkScratch walkScratch(E);
+    const std::vector<double> w = leastOfTurns(std::min(reps, 2), {[&] {
+      bench::classifyPointsSortedWalk(xy.data(), spec.walkPoints, s.node.data(), s.nodeCount(),
+                                      s.edge.data(), E, walkIn.data(), walkOn.data(),
+                                      walkScratch.view());
+    }});
+    f.walkNs = 1e9 * w[0] / spec.walkPoints;
+    for (std::size_t i = 0; i < walkIn.size(); ++i)
+      f.walkDiffers += (walkIn[i] != in[i] || walkOn[i] != on[i]) ? 1 : 0;
+
+    // sortByKey on the lower ordinates, as the walk's set-up sorts them.
+    std::vector<double> keys;
+    std::vector<std::int32_t> idx;
+    for (std::int32_t k = 0; k < E; ++k) {
+      const auto a = static_cast<std::size_t>(s.edge[2 * static_cast<std::size_t>(k)]) - 1;
+      const auto b = static_cast<std::size_t>(s.edge[2 * static_cast<std::size_t>(k) + 1]) - 1;
+      keys.push_back(std::min(s.node[2 * a + 1], s.node[2 * b + 1]));
+      idx.push_back(k);
+    }
+    const auto s0 = Clock::now();
+    sortByKey(keys.data(), idx.data(), 0, E - 1);
+    f.sortMs = 1e3 * seconds(s0, Clock::now());
+
+    f.band = boundaryBand(s, xy);
+    compareInside(s, xy, in.data(), geosIn.data(), in.size(), f.band, f.geosDisagree, f.geosBeyondBand);
+
+    // Peak host memory of a whole call, with both results and with one.
+    standin::reset();
+    inputs = gatewayInputs(spec, xy);
+    const double peak2 = peakBytes(standin::call(mexFunction, 2, inputs));
+    const double peak1 = peakBytes(standin::call(mexFunction, 1, inputs));
+    f.peakPerEdge = peak2 / E;
+    f.peakPerPoint = (peak1 - peak2) / N;
+    standin::reset();
+
+    // The data for the Octave step.
+    writeDoubles(dir + "/" + spec.id + ".points", xy);
+    writeDoubles(dir + "/" + spec.id + ".node", s.node);
+    writeDoubles(dir + "/" + spec.id + ".edge", s.edge);
+    std::vector<std::uint8_t> flags(in);
+    flags.insert(flags.end(), on.begin(), on.end());
+    writeBytes(dir + "/" + spec.id + ".ours", flags);
+
+    std::string name = s.name;
+    std::replace(name.begin(), name.end(), ' ', '_');
+    out << spec.id << " name=" << name
+        << " E=" << E << " N=" << N << " walkN=" << spec.walkPoints << " goal=" << (spec.goal.empty() ? "-" : spec.goal)
+        << " defaultRing=" << (s.defaultRing ? 1 : 0) << " setupMs=" << f.setupMs
+        << " queryNs=" << f.queryNs << " wholeNs=" << f.wholeNs << " gatewayNs=" << f.gatewayNs
+        << " geosBuildMs=" << f.geosBuildMs << " geosQueryNs=" << f.geosQueryNs
+        << " walkNs=" << f.walkNs << " sortMs=" << f.sortMs << " entriesPerEdge=" << f.entriesPerEdge
+        << " levels=" << f.levels << " peakPerEdge=" << f.peakPerEdge
+        << " peakPerPoint=" << f.peakPerPoint << " geosDisagree=" << f.geosDisagree
+        << " geosBeyondBand=" << f.geosBeyondBand << " walkDiffers=" << f.walkDiffers
+        << " band=" << f.band << "\n";
+  }
+  return 0;
+}
+
+// key=value fields of one line.
+std::map<std::string, std::string> fields(const std::string& line) {
+  std::map<std::string, std::string> m;
+  std::istringstream in(line);
+  std::string word;
+  in >> m["id"];
+  while (in >> word) {
+    const std::size_t eq = word.find('=');
+    if (eq != std::string::npos) m[word.substr(0, eq)] = word.substr(eq + 1);
+  }
+  return m;
+}
+
+std::map<std::string, std::map<std::string, std::string>> readTable(const std::string& path) {
+  std::map<std::string, std::map<std::string, std::string>> rows;
+  std::ifstream f(path);
+  std::string line;
+  while (std::getline(f, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    auto m = fields(line);
+    rows[m["id"]] = m;
+  }
+  return rows;
+}
+
+double num(const std::map<std::string, std::string>& m, const std::string& key) {
+  auto it = m.find(key);
+  return it == m.end() ? std::nan("") : std::atof(it->second.c_str());
+}
+
+std::string fmt(double v, const char* format = "%.0f") {
+  if (std::isnan(v)) return "n/a";
+  char buf[64];
+  std::snprintf(buf, sizeof buf, format, v);
+  return buf;
+}
+
+int report(const std::string& dir) {
+  const auto cpp = readTable(dir + "/cpp.txt");
+  const auto oct = readTable(dir + "/octave.txt");
+  const auto mpl = readTable(dir + "/matplotlib.txt");
+  std::ifstream notes(dir + "/notes.txt");
+  std::vector<std::string> order = {"star1000", "star10000", "star100000", "holes", "comb"};
+
+  std::printf("| shape | E | N | ours: set-up ms | ours: query ns/pt | ours: whole call, stand-in host, ns/pt | "
+              "ours: whole call from Octave, ns/pt | GEOS: index build ms | GEOS: query ns/pt | "
+              "sorted walk ns/pt | Octave inpolygon ns/pt | matplotlib ns/pt |\n");
+  std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+  for (const std::string& id : order) {
+    auto it = cpp.find(id);
+    if (it == cpp.end()) continue;
+    const auto& c = it->second;
+    const auto o = oct.count(id) ? oct.at(id) : std::map<std::string, std::string>{};
+    const auto m = mpl.count(id) ? mpl.at(id) : std::map<std::string, std::string>{};
+    std::string name = c.at("name");
+    std::replace(name.begin(), name.end(), '_', ' ');
+    std::printf("| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", name.c_str(),
+                c.at("E").c_str(), c.at("N").c_str(), fmt(num(c, "setupMs"), "%.2f").c_str(),
+                fmt(num(c, "queryNs"), "%.1f").c_str(), fmt(num(c, "gatewayNs"), "%.1f").c_str(),
+                fmt(num(o, "zonetestNs"), "%.1f").c_str(), fmt(num(c, "geosBuildMs"), "%.2f").c_str(),
+                fmt(num(c, "geosQueryNs"), "%.1f").c_str(), fmt(num(c, "walkNs"), "%.0f").c_str(),
+                fmt(num(o, "inpolygonNs"), "%.0f").c_str(), fmt(num(m, "matplotlibNs"), "%.0f").c_str());
+  }
+
+  std::printf("\nRatios (lower is better for zonetest):\n\n");
+  std::printf("| shape | whole call from Octave / GEOS query | whole call, stand-in / GEOS query | "
+              "query / GEOS query | sorted walk / query | inpolygon / whole call from Octave | goal | met |\n");
+  std::printf("|---|---|---|---|---|---|---|---|\n");
+  for (const std::string& id : order) {
+    auto it = cpp.find(id);
+    if (it == cpp.end()) continue;
+    const auto& c = it->second;
+    const auto o = oct.count(id) ? oct.at(id) : std::map<std::string, std::string>{};
+    const double geos = num(c, "geosQueryNs");
+    const double octave = num(o, "zonetestNs");
+    const double ratio = octave / geos;
+    const std::string goal = c.at("goal");
+    std::string met = "no goal";
+    if (goal != "-") {
+      met = std::isnan(ratio) ? "not measured (no Octave)" : (ratio <= std::atof(goal.c_str()) ? "yes" : "NO");
+    }
+    std::string name = c.at("name");
+    std::replace(name.begin(), name.end(), '_', ' ');
+    std::printf("| %s | %s | %s | %s | %s | %s | %s | %s |\n", name.c_str(), fmt(ratio, "%.2f").c_str(),
+                fmt(num(c, "gatewayNs") / geos, "%.2f").c_str(), fmt(num(c, "queryNs") / geos, "%.2f").c_str(),
+                fmt(num(c, "walkNs") / num(c, "queryNs"), "%.0f").c_str(),
+                fmt(num(o, "inpolygonNs") / octave, "%.0f").c_str(),
+                goal == "-" ? "-" : ("<= " + goal).c_str(), met.c_str());
+  }
+
+  std::printf("\nAgreement and memory:\n\n");
+  std::printf("| shape | differ from GEOS (inside) | of them beyond the boundary band | band | "
+              "differ from inpolygon (inside) | beyond the band | Octave module vs kernel | "
+              "sorted walk vs index (in, on) | index entries per edge | levels | peak host bytes per edge | "
+              "per point | sortByKey on the lower ordinates, ms |\n");
+  std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+  for (const std::string& id : order) {
+    auto it = cpp.find(id);
+    if (it == cpp.end()) continue;
+    const auto& c = it->second;
+    const auto o = oct.count(id) ? oct.at(id) : std::map<std::string, std::string>{};
+    std::string name = c.at("name");
+    std::replace(name.begin(), name.end(), '_', ' ');
+
+    // inpolygon's flags and the Octave module's own, against ours.
+    std::string inpoly = "n/a", inpolyBeyond = "n/a", module = "n/a";
+    const std::vector<std::uint8_t> ours = readBytes(dir + "/" + id + ".ours");
+    for (const char* peer : {".inpolygon", ".matplotlib"}) {
+      const std::vector<std::uint8_t> theirs = readBytes(dir + "/" + id + peer);
+      if (theirs.empty()) continue;
+      bench::Shape s;
+      s.node = readDoubles(dir + "/" + id + ".node");
+      s.edge = readDoubles(dir + "/" + id + ".edge");
+      const std::vector<double> xy = readDoubles(dir + "/" + id + ".points");
+      long differ = 0, beyond = 0;
+      compareInside(s, xy, ours.data(), theirs.data(), theirs.size(), num(c, "band"), differ, beyond);
+      const std::string who = std::string(peer) == ".inpolygon" ? "" : "matplotlib: ";
+      const std::string a = who + std::to_string(differ) + " of " + std::to_string(theirs.size());
+      const std::string b = who + std::to_string(beyond);
+      inpoly = inpoly == "n/a" ? a : inpoly + "; " + a;
+      inpolyBeyond = inpolyBeyond == "n/a" ? b : inpolyBeyond + "; " + b;
+    }
+    const std::vector<std::uint8_t> fromOctave = readBytes(dir + "/" + id + ".octave");
+    if (!fromOctave.empty()) module = fromOctave == ours ? "identical" : "DIFFERENT";
+    std::printf("| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", name.c_str(),
+                c.at("geosDisagree").c_str(), c.at("geosBeyondBand").c_str(),
+                fmt(num(c, "band"), "%.2g").c_str(), inpoly.c_str(), inpolyBeyond.c_str(), module.c_str(),
+                num(c, "walkDiffers") == 0 ? ("identical on " + c.at("walkN") + " points").c_str()
+                                           : ("DIFFER at " + c.at("walkDiffers")).c_str(),
+                fmt(num(c, "entriesPerEdge"), "%.2f").c_str(), c.at("levels").c_str(),
+                fmt(num(c, "peakPerEdge"), "%.1f").c_str(), fmt(num(c, "peakPerPoint"), "%.1f").c_str(),
+                fmt(num(c, "sortMs"), "%.2f").c_str());
+  }
+  std::string line;
+  bool first = true;
+  while (std::getline(notes, line)) {
+    if (first) std::printf("\nNotes:\n\n");
+    first = false;
+    std::printf("- %s\n", line.c_str());
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc >= 3 && std::strcmp(argv[1], "run") == 0)
+    return run(argv[2], argc >= 4 && std::strcmp(argv[3], "--quick") == 0);
+  if (argc >= 3 && std::strcmp(argv[1], "report") == 0) return report(argv[2]);
+  std::fprintf(stderr, "usage: zone_table run DIR [--quick] | zone_table report DIR\n");
+  return 2;
+}
