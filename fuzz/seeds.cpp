@@ -4,6 +4,7 @@
 // seeds always match the layouts.
 //
 //   fuzz_seeds <directory>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -64,7 +65,41 @@ const std::vector<Polygon>& polygons() {
       {{{0, 0}, {4, 0}, {4, 1}, {0, 1}, {0, 2}, {4, 2}}, {1, 2, 2, 3, 3, 4, 4, 1, 4, 5, 5, 6, 6, 3},
        {{2, 1}, {2, 1.5}, {-1, 1}, {5, 1}}},
   };
-  return cases;
+  static const std::vector<Polygon> all = [] {
+    std::vector<Polygon> v = cases;
+    // Coordinates at the ends of the double range, which the edge index must
+    // still cut into stripes without leaving its arrays.
+    v.push_back({{{0, 0}, {1e300, 0}, {1e300, 1e300}, {0, 1e300}}, {}, {{5e299, 5e299}, {1e300, 1}, {-1, 0}}});
+    v.push_back({{{0, 0}, {kInf, 0}, {0, 1}}, {}, {{1, 0.5}, {0.5, 0.5}, {-1, 0}}});
+    v.push_back({{{-DBL_MAX, -DBL_MAX}, {DBL_MAX, -DBL_MAX}, {0, DBL_MAX}}, {}, {{0, 0}, {0, -DBL_MAX}}});
+    // Many edges: a 60-gon, and a zigzag of 40 vertices whose edges share two
+    // heights, with points on vertices, on edges and between them.
+    Polygon circle;
+    for (int k = 0; k < 60; ++k) {
+      const double a = 2.0 * 3.14159265358979323846 * k / 60.0;
+      circle.vertices.push_back({10.0 * std::cos(a), 10.0 * std::sin(a)});
+    }
+    for (int k = 0; k < 60; k += 7) {
+      const Pt& q = circle.vertices[static_cast<std::size_t>(k)];
+      circle.points.push_back(q);
+      circle.points.push_back({0.999 * q.x, 0.999 * q.y});
+      circle.points.push_back({1.001 * q.x, q.y});
+    }
+    circle.points.push_back({0, 0});
+    v.push_back(circle);
+    Polygon zigzag;
+    for (int k = 0; k < 40; ++k) zigzag.vertices.push_back({static_cast<double>(k), static_cast<double>(k % 2)});
+    zigzag.vertices.push_back({39, -1});
+    zigzag.vertices.push_back({0, -1});
+    for (int k = 0; k < 40; k += 3) {
+      zigzag.points.push_back({k + 0.5, 0.5});
+      zigzag.points.push_back({static_cast<double>(k), static_cast<double>(k % 2)});
+      zigzag.points.push_back({k + 0.25, -0.5});
+    }
+    v.push_back(zigzag);
+    return v;
+  }();
+  return all;
 }
 
 // The corpora being written, by harness.

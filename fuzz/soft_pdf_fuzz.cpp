@@ -4,10 +4,11 @@
 // is it set up directly, from arrays exactly as long as the kind needs (so that
 // a read past them is a sanitizer report) into a record whose entries all hold
 // a marker value. It is then evaluated at the support's ends, every stage's
-// quadrature points up to stage 10, every limit and its neighbours, the
-// non-numbers and infinities and the inputs' own abscissae. Each evaluation
-// must find an interval among the positions set-up wrote, must not give the
-// marker, and must give the same bits with the cursor the integrand keeps.
+// quadrature points up to stage 10, every limit and its neighbours (on a grid
+// also the grid limits beyond both ends), the non-numbers and infinities and
+// the inputs' own abscissae. Each evaluation must find an interval among the
+// positions set-up wrote, must not give the marker, and must give the same
+// bits with the cursor the integrand keeps.
 //
 // Input layout (fuzz_bytes.h values): kind, Nl, a shape byte (0: Limi and Prob
 // as long as the kind and Nl need, with a grid's last limit computed from the
@@ -75,10 +76,15 @@ std::vector<double> abscissae(const std::vector<double>& limits, std::int32_t ki
       x += del;
     }
   }
+  // The limits, and on a grid every grid limit from two steps below the first
+  // to two steps above the last, where an index that is not clamped leaves
+  // the tables.
   std::vector<double> edges(limits);
   if (isGrid(kind) && limits.size() == 3) {
-    for (std::int32_t i = 0; i < Nl && i < kSoftPdfCapacity; ++i)
+    for (std::int32_t i = -2; i <= Nl + 1 && i <= kSoftPdfCapacity + 1; ++i) {
       edges.push_back(limits[0] + static_cast<double>(i) * limits[1]);
+      edges.push_back(limits[0] + (static_cast<double>(i) + 0.5) * limits[1]);
+    }
   }
   const double inf = std::numeric_limits<double>::infinity();
   for (double e : edges) {
