@@ -1,8 +1,15 @@
 #include "classify_points.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <limits>
+
+// A point and an edge end on the same ordinate must fall into the same
+// stripe, and the rules' arithmetic must round exactly as written: every
+// double operation is rounded to double, with no wider intermediates (on
+// 32-bit x86 that means SSE2 arithmetic, not the x87 unit).
+static_assert(FLT_EVAL_METHOD == 0, "zonetest needs double arithmetic without excess precision");
 
 namespace {
 
