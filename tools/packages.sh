@@ -5,6 +5,8 @@
 # Packages for building and for the C++ and Octave tests.
 SOFTZONE_BUILD_PACKAGES="cmake g++ make libgtest-dev"
 SOFTZONE_OCTAVE_PACKAGES="octave liboctave-dev gnuplot-nox fonts-freefont-otf"
+# Packages for the benchmarks (not needed by the build or the tests).
+SOFTZONE_BENCH_PACKAGES="libbenchmark-dev libgeos++-dev libgeos-dev"
 # Packages for the 32-bit Windows modules and running them under Wine.
 SOFTZONE_WINDOWS_PACKAGES="g++-mingw-w64-i686-win32 binutils-mingw-w64-i686 wine wine32:i386"
 
