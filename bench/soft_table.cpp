@@ -117,25 +117,29 @@ void perEvaluation(const Density& d, int reps) {
   softdata::softPdfSetup(pdf, d.softPdfType, Nl, d.Limi.data(), d.Prob.data());
   softdata::GaussFactor gauss{};
   softdata::gaussFactorSetup(gauss, kMean, kC);
+  // The integrand of the density's kind, chosen once as the computation does.
 #ifdef SOFT_TABLE_MOMENT
   const softstat::PowerFactor power{kP, kBs, kAs};
-  auto integrand = [&] { return softstat::GaussSoftMomentIntegrand{pdf, gauss, power, {}}; };
+  auto withIntegrand = [&](auto&& f) {
+    softstat::withGaussSoftMomentIntegrand(pdf, gauss, power, f);
+  };
   auto floorOf = [&](double x) {
     return softdata::gaussFactorEval(gauss, x) * std::pow(power.As * x + power.bs, power.p);
   };
 #else
-  auto integrand = [&] { return softdens::GaussSoftIntegrand{pdf, gauss, {}}; };
+  auto withIntegrand = [&](auto&& f) { softdens::withGaussSoftIntegrand(pdf, gauss, f); };
   auto floorOf = [&](double x) { return softdata::gaussFactorEval(gauss, x); };
 #endif
   double sink = 0, r = 0, e = 0;
   std::int32_t status = 0;
   const std::vector<double> t = leastOfTurns(
-      reps, {[&] {
-               auto f = integrand();
-               sink += overStages(f, a, b);
-             },
+      reps, {[&] { withIntegrand([&](auto f) { sink += overStages(f, a, b); }); },
              [&] { sink += overStages(floorOf, a, b); },
-             [&] { softdata::rombergIntegrate(integrand(), a, b, -1.0, -1.0, r, e, status); },
+             [&] {
+               withIntegrand([&](auto f) {
+                 softdata::rombergIntegrate(f, a, b, -1.0, -1.0, r, e, status);
+               });
+             },
              [&] { softdata::rombergIntegrate(floorOf, a, b, -1.0, -1.0, r, e, status); }});
   benchmark::DoNotOptimize(sink);
   benchmark::DoNotOptimize(r);
@@ -174,20 +178,23 @@ long evaluationsOf(const Density& d, double AbsTol, double RelTol) {
   softdata::softPdfSetup(pdf, d.softPdfType, Nl, d.Limi.data(), d.Prob.data());
   softdata::GaussFactor gauss{};
   softdata::gaussFactorSetup(gauss, kMean, kC);
+  long count = 0;
+  auto counted = [&](auto integrand) {
+    double r = 0, e = 0;
+    std::int32_t status = 0;
+    softdata::rombergIntegrate(
+        [&](double x) {
+          ++count;
+          return integrand(x);
+        },
+        a, b, AbsTol, RelTol, r, e, status);
+  };
 #ifdef SOFT_TABLE_MOMENT
   const softstat::PowerFactor power{kP, kBs, kAs};
-  softstat::GaussSoftMomentIntegrand integrand{pdf, gauss, power, {}};
+  softstat::withGaussSoftMomentIntegrand(pdf, gauss, power, counted);
 #else
-  softdens::GaussSoftIntegrand integrand{pdf, gauss, {}};
+  softdens::withGaussSoftIntegrand(pdf, gauss, counted);
 #endif
-  long count = 0;
-  auto counted = [&](double x) {
-    ++count;
-    return integrand(x);
-  };
-  double r = 0, e = 0;
-  std::int32_t status = 0;
-  softdata::rombergIntegrate(counted, a, b, AbsTol, RelTol, r, e, status);
   return count;
 }
 

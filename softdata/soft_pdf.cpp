@@ -1,18 +1,22 @@
 #include "soft_pdf.h"
 
+#include <algorithm>
+
 #include "console.h"
 
 namespace softdata {
 
 namespace {
 
-// True when the interior limits Limi[1..Nl-2] never decrease (a non-number
-// among them counts as out of order).
+// True when there is an interior limit and the interior limits Limi[1..Nl-2]
+// never decrease (a non-number among them counts as out of order).
+// Every pair is compared, without an early exit, so that the loop runs
+// straight through.
 bool interiorInOrder(const double* Limi, std::int32_t Nl) {
-  for (std::int32_t i = 1; i + 1 < Nl - 1; ++i) {
-    if (!(Limi[i] <= Limi[i + 1])) return false;
-  }
-  return true;
+  if (Nl < 3) return false;
+  bool inOrder = true;
+  for (std::int32_t i = 1; i + 1 < Nl - 1; ++i) inOrder &= Limi[i] <= Limi[i + 1];
+  return inOrder;
 }
 
 }  // namespace
@@ -37,11 +41,8 @@ void softPdfSetup(SoftPdf& pdf, std::int32_t softPdfType, std::int32_t Nl, const
   const std::int32_t last = Nl - 1;  // index of limit Nl
   switch (softPdfType) {
     case 1:
-      for (std::int32_t i = 0; i < last; ++i) {
-        pdf.Limi[i] = Limi[i];
-        pdf.Prob[i] = Prob[i];
-      }
-      pdf.Limi[last] = Limi[last];
+      std::copy_n(Limi, Nl, pdf.Limi);
+      std::copy_n(Prob, last, pdf.Prob);
       pdf.Prob[last] = last > 0 ? Prob[last - 1] : 0.0;
       pdf.limitsInOrder = interiorInOrder(pdf.Limi, Nl);
       break;
@@ -60,7 +61,7 @@ void softPdfSetup(SoftPdf& pdf, std::int32_t softPdfType, std::int32_t Nl, const
       pdf.Limi[0] = Limi[0];
       pdf.Limi[1] = Limi[1];
       pdf.Limi[2] = Limi[2];
-      for (std::int32_t i = 0; i < last; ++i) pdf.Prob[i] = Prob[i];
+      std::copy_n(Prob, last, pdf.Prob);
       pdf.Prob[last] = last > 0 ? Prob[last - 1] : 0.0;
       break;
     case 4: {

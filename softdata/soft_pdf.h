@@ -49,8 +49,9 @@ struct SoftPdf {
   double intercept[kSoftPdfCapacity];
   std::int32_t Nl;           // number of limits
   std::int32_t softPdfType;  // kind, 1 to 4
-  // Kinds 1 and 2: the interior limits are non-decreasing, so an evaluation may
-  // start its interval search where the previous one ended.
+  // Kinds 1 and 2: there is an interior limit (Nl >= 3) and the interior limits
+  // are non-decreasing, so an evaluation may start its interval search where
+  // the previous one ended.
   bool limitsInOrder;
 };
 
@@ -90,17 +91,45 @@ inline std::int32_t explicitInterval(const SoftPdf& pdf, double x) {
   return k;
 }
 
+// The plain scan's answer on interior limits Limi[1..last] in order, found
+// from the interval k (0..last) of the previous evaluation. With the limits in
+// order "x > Limi[i]" holds for a leading run of i and for no i after it (for
+// no i at all when x is not a number), so the scan's answer is the length of
+// that run, and any search for the run's end finds it. A move of one interval
+// costs what the scan's next step would; a longer one, such as the return to
+// the first limit at the start of every quadrature stage, bisects.
+inline std::int32_t orderedInterval(const double* Limi, std::int32_t last, std::int32_t k,
+                                    double x) {
+  std::int32_t lo = 0;     // the answer is at least lo
+  std::int32_t hi = last;  // and at most hi
+  if (k > 0 && !(x > Limi[k])) {
+    if (k == 1 || x > Limi[k - 1]) return k - 1;
+    hi = k - 2;
+  } else {
+    if (k == last || !(x > Limi[k + 1])) return k;
+    if (k + 1 == last || !(x > Limi[k + 2])) return k + 1;
+    lo = k + 2;
+  }
+  while (lo < hi) {
+    const std::int32_t mid = lo + (hi - lo + 1) / 2;
+    if (x > Limi[mid]) {
+      lo = mid;
+    } else {
+      hi = mid - 1;
+    }
+  }
+  return lo;
+}
+
 // The same interval, found from the cursor's last one when the limits are in
-// order (there the scan's answer is the number of interior limits below x, so
-// walking down and then up from anywhere reaches it); the cursor moves along.
+// order; the cursor moves along. Limits out of order take the plain scan.
 inline std::int32_t explicitInterval(const SoftPdf& pdf, SoftPdfCursor& cursor, double x) {
   if (!pdf.limitsInOrder) return explicitInterval(pdf, x);
-  const std::int32_t lastInterior = pdf.Nl - 2;  // the highest index the scan reaches
+  const std::int32_t last = pdf.Nl - 2;  // the highest index the scan reaches
   std::int32_t k = cursor.interval;
-  if (k > lastInterior) k = lastInterior;
+  if (k > last) k = last;
   if (k < 0) k = 0;
-  while (k > 0 && !(x > pdf.Limi[k])) --k;
-  while (k < lastInterior && x > pdf.Limi[k + 1]) ++k;
+  k = orderedInterval(pdf.Limi, last, k, x);
   cursor.interval = k;
   return k;
 }
@@ -143,6 +172,80 @@ inline double softPdfEval(const SoftPdf& pdf, SoftPdfCursor& cursor, double x) {
 inline double softPdfEval(const SoftPdf& pdf, double x) {
   SoftPdfCursor fresh;
   return softPdfEval(pdf, fresh, x);
+}
+
+// How an evaluation finds the value, fixed for the record's whole use, so that
+// an integrand chosen once per call carries no test of the kind.
+enum class SoftPdfForm {
+  kExplicitStep,        // kind 1, limits in order: the cursor search
+  kExplicitStepScan,    // kind 1, limits out of order: the plain scan
+  kExplicitLine,        // kind 2, limits in order
+  kExplicitLineScan,    // kind 2, limits out of order
+  kGridStep,            // kind 3
+  kGridLine,            // kind 4
+  kZero,                // any other kind: zero everywhere
+};
+
+// The density of one form as a function of x, with its own cursor that starts
+// at the first interval; it gives softPdfEval's values bit for bit.
+template <SoftPdfForm Form>
+struct SoftPdfEvaluator {
+  const SoftPdf& pdf;
+  std::int32_t interval = 0;  // the cursor of the ordered forms
+
+  double operator()(double x) {
+    if constexpr (Form == SoftPdfForm::kExplicitStep) {
+      interval = orderedInterval(pdf.Limi, pdf.Nl - 2, interval, x);
+      return pdf.Prob[interval];
+    } else if constexpr (Form == SoftPdfForm::kExplicitStepScan) {
+      return pdf.Prob[explicitInterval(pdf, x)];
+    } else if constexpr (Form == SoftPdfForm::kExplicitLine) {
+      interval = orderedInterval(pdf.Limi, pdf.Nl - 2, interval, x);
+      return pdf.slope[interval] * x + pdf.intercept[interval];
+    } else if constexpr (Form == SoftPdfForm::kExplicitLineScan) {
+      const std::int32_t k = explicitInterval(pdf, x);
+      return pdf.slope[k] * x + pdf.intercept[k];
+    } else if constexpr (Form == SoftPdfForm::kGridStep) {
+      return pdf.Prob[gridInterval(pdf, x)];
+    } else if constexpr (Form == SoftPdfForm::kGridLine) {
+      const std::int32_t k = gridInterval(pdf, x);
+      return pdf.slope[k] * x + pdf.intercept[k];
+    } else {
+      static_cast<void>(x);
+      return 0.0;
+    }
+  }
+};
+
+// Calls f once with the evaluator of the record's form.
+template <class F>
+void withSoftPdfEvaluator(const SoftPdf& pdf, F&& f) {
+  const bool cursor = pdf.limitsInOrder;
+  switch (pdf.softPdfType) {
+    case 1:
+      if (cursor) {
+        f(SoftPdfEvaluator<SoftPdfForm::kExplicitStep>{pdf});
+      } else {
+        f(SoftPdfEvaluator<SoftPdfForm::kExplicitStepScan>{pdf});
+      }
+      break;
+    case 2:
+      if (cursor) {
+        f(SoftPdfEvaluator<SoftPdfForm::kExplicitLine>{pdf});
+      } else {
+        f(SoftPdfEvaluator<SoftPdfForm::kExplicitLineScan>{pdf});
+      }
+      break;
+    case 3:
+      f(SoftPdfEvaluator<SoftPdfForm::kGridStep>{pdf});
+      break;
+    case 4:
+      f(SoftPdfEvaluator<SoftPdfForm::kGridLine>{pdf});
+      break;
+    default:
+      f(SoftPdfEvaluator<SoftPdfForm::kZero>{pdf});
+      break;
+  }
 }
 
 }  // namespace softdata

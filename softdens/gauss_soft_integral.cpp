@@ -13,12 +13,15 @@ void gaussSoftIntegral(std::int32_t softPdfType, std::int32_t Nl, const double* 
     status = 2;
     return;
   }
-  softdata::SoftPdf softPdf{};
+  // Set-up writes every entry that the evaluations of this kind read, so the
+  // record is not cleared first.
+  softdata::SoftPdf softPdf;
   softdata::softPdfSetup(softPdf, softPdfType, Nl, Limi, Prob);
-  softdata::GaussFactor gauss{};
+  softdata::GaussFactor gauss;
   softdata::gaussFactorSetup(gauss, Mean, C);
-  softdata::rombergIntegrate(GaussSoftIntegrand{softPdf, gauss, {}}, a, b, AbsTol, RelTol, result,
-                             errEst, status);
+  withGaussSoftIntegrand(softPdf, gauss, [&](auto integrand) {
+    softdata::rombergIntegrate(integrand, a, b, AbsTol, RelTol, result, errEst, status);
+  });
 }
 
 }  // namespace softdens

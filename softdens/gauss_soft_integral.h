@@ -21,18 +21,28 @@
 namespace softdens {
 
 // The integrand s(x) phi(x): the Gaussian factor first, then the soft value.
-// The cursor speeds up the interval search as the quadrature walks the support.
+// Density is the soft density's evaluator for the kind of the call
+// (softdata::SoftPdfEvaluator), so that no evaluation tests the kind.
+template <class Density>
 struct GaussSoftIntegrand {
-  const softdata::SoftPdf& softPdf;
+  Density density;
   const softdata::GaussFactor& gauss;
-  softdata::SoftPdfCursor cursor;
 
   double operator()(double x) {
     const double g = softdata::gaussFactorEval(gauss, x);
-    const double v = softdata::softPdfEval(softPdf, cursor, x);
+    const double v = density(x);
     return v * g;
   }
 };
+
+// Calls f once with the integrand for softPdf's kind, chosen here once.
+template <class F>
+void withGaussSoftIntegrand(const softdata::SoftPdf& softPdf, const softdata::GaussFactor& gauss,
+                            F&& f) {
+  softdata::withSoftPdfEvaluator(softPdf, [&](auto density) {
+    f(GaussSoftIntegrand<decltype(density)>{density, gauss});
+  });
+}
 
 // Integrates s phi over the support of the soft density of kind softPdfType
 // with Nl limits: Limi holds Nl values (kinds 1 and 2) or first limit, step and

@@ -14,13 +14,16 @@ void gaussSoftMoment(std::int32_t softPdfType, std::int32_t Nl, const double* Li
     status = 2;
     return;
   }
-  softdata::SoftPdf softPdf{};
+  // Set-up writes every entry that the evaluations of this kind read, so the
+  // record is not cleared first.
+  softdata::SoftPdf softPdf;
   softdata::softPdfSetup(softPdf, softPdfType, Nl, Limi, Prob);
   const PowerFactor power{p, bs, As};
-  softdata::GaussFactor gauss{};
+  softdata::GaussFactor gauss;
   softdata::gaussFactorSetup(gauss, Mean, C);
-  softdata::rombergIntegrate(GaussSoftMomentIntegrand{softPdf, gauss, power, {}}, a, b, AbsTol,
-                             RelTol, integral, errEst, status);
+  withGaussSoftMomentIntegrand(softPdf, gauss, power, [&](auto integrand) {
+    softdata::rombergIntegrate(integrand, a, b, AbsTol, RelTol, integral, errEst, status);
+  });
 }
 
 }  // namespace softstat

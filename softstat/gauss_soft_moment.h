@@ -32,21 +32,32 @@ struct PowerFactor {
 
 // The integrand (As x + bs)^p s(x) phi(x): the Gaussian factor first, then the
 // soft value, then the power; the power times the soft value, times the
-// Gaussian factor.
+// Gaussian factor. Density is the soft density's evaluator for the kind of the
+// call (softdata::SoftPdfEvaluator), so that no evaluation tests the kind.
+template <class Density>
 struct GaussSoftMomentIntegrand {
-  const softdata::SoftPdf& softPdf;
+  Density density;
   const softdata::GaussFactor& gauss;
   const PowerFactor& power;
-  softdata::SoftPdfCursor cursor;
 
   double operator()(double x) {
     const double g = softdata::gaussFactorEval(gauss, x);
-    const double v = softdata::softPdfEval(softPdf, cursor, x);
+    const double v = density(x);
     const double w = power.As * x + power.bs;
     const double P = std::pow(w, power.p);
     return (P * v) * g;
   }
 };
+
+// Calls f once with the integrand for softPdf's kind, chosen here once.
+template <class F>
+void withGaussSoftMomentIntegrand(const softdata::SoftPdf& softPdf,
+                                  const softdata::GaussFactor& gauss, const PowerFactor& power,
+                                  F&& f) {
+  softdata::withSoftPdfEvaluator(softPdf, [&](auto density) {
+    f(GaussSoftMomentIntegrand<decltype(density)>{density, gauss, power});
+  });
+}
 
 // Integrates (As x + bs)^p s phi over the support of the soft density; the
 // density's arguments as for softdens. status: 0 converged, 1 not converged

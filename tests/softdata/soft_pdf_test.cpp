@@ -1,6 +1,7 @@
 // The soft density: the tables set-up derives, the value of each kind at and
-// between limits, the clamped grid index, degenerate limit counts, and the
-// cursor search agreeing with the plain scan.
+// between limits, the clamped grid index, degenerate limit counts, the cursor
+// search agreeing with the plain scan from wherever it starts, and the
+// evaluator chosen once per record agreeing with the evaluation by kind.
 #include "soft_pdf.h"
 
 #include <gtest/gtest.h>
@@ -201,6 +202,12 @@ TEST(SoftPdf, SupportOfEachKind) {
   }
 }
 
+// The form of an evaluator, from its type.
+template <softdata::SoftPdfForm Form>
+softdata::SoftPdfForm formOf(const softdata::SoftPdfEvaluator<Form>&) {
+  return Form;
+}
+
 // The interval search as a plain scan over the 1-based limits 2..Nl-1.
 std::int32_t scanInterval(const SoftPdf& pdf, double x) {
   std::int32_t k = 1;
@@ -218,10 +225,11 @@ TEST(SoftPdf, CursorSearchAgreesWithThePlainScan) {
   std::mt19937 random(20240917);
   std::uniform_real_distribution<double> uniform(-10.0, 10.0);
   enum Order { kIncreasing, kWithTies, kShuffled, kWithNaN };
-  for (int round = 0; round < 400; ++round) {
+  for (int round = 0; round < 800; ++round) {
     const Order order = static_cast<Order>(round % 4);
     const std::int32_t Nl = 1 + static_cast<std::int32_t>(random() % 101);
-    std::vector<double> Limi(static_cast<std::size_t>(Nl));
+    // At least three values: the grid kinds read first limit, step and last.
+    std::vector<double> Limi(static_cast<std::size_t>(std::max(Nl, 3)));
     for (double& v : Limi) v = uniform(random);
     if (order != kShuffled) std::sort(Limi.begin(), Limi.end());
     if (order == kWithTies) {
@@ -230,9 +238,11 @@ TEST(SoftPdf, CursorSearchAgreesWithThePlainScan) {
     if (order == kWithNaN && Nl > 2) Limi[static_cast<std::size_t>(Nl / 2)] = kNaN;
     std::vector<double> Prob(static_cast<std::size_t>(Nl));
     for (double& v : Prob) v = uniform(random);
-    const std::int32_t kind = 1 + round % 2;
+    // Every kind; the grid kinds read Limi as first, step and last limit.
+    const std::int32_t kind = 1 + (round / 4) % 4;
     SoftPdf pdf{};
     softdata::softPdfSetup(pdf, kind, Nl, Limi.data(), Prob.data());
+    const bool explicitLimits = kind <= 2;
 
     // Abscissae as a quadrature visits them (sweeps from left to right, again
     // and again), then in random order, limits themselves and non-numbers.
@@ -244,18 +254,78 @@ TEST(SoftPdf, CursorSearchAgreesWithThePlainScan) {
     for (double v : Limi) xs.push_back(v);
     xs.insert(xs.end(), {kNaN, kInf, -kInf, 0.0});
 
-    SoftPdfCursor cursor;
-    for (double x : xs) {
-      const std::int32_t expected = scanInterval(pdf, x);
-      EXPECT_EQ(softdata::explicitInterval(pdf, x), expected);
-      ASSERT_EQ(softdata::explicitInterval(pdf, cursor, x), expected)
-          << "round " << round << " Nl " << Nl << " x " << x;
+    if (explicitLimits) {
+      SoftPdfCursor cursor;
+      for (double x : xs) {
+        const std::int32_t expected = scanInterval(pdf, x);
+        EXPECT_EQ(softdata::explicitInterval(pdf, x), expected);
+        ASSERT_EQ(softdata::explicitInterval(pdf, cursor, x), expected)
+            << "round " << round << " Nl " << Nl << " x " << x;
+      }
+      // From every interval the previous evaluation may have left: steps of
+      // one either way and the bisection over the rest.
+      if (pdf.limitsInOrder) {
+        for (double x : xs) {
+          const std::int32_t expected = scanInterval(pdf, x);
+          for (std::int32_t from = 0; from <= Nl - 2; ++from) {
+            ASSERT_EQ(softdata::orderedInterval(pdf.Limi, Nl - 2, from, x), expected)
+                << "round " << round << " Nl " << Nl << " from " << from << " x " << x;
+          }
+        }
+      }
+      SoftPdfCursor valueCursor;
+      for (double x : xs) {
+        EXPECT_TRUE(
+            sameBits(softdata::softPdfEval(pdf, valueCursor, x), softdata::softPdfEval(pdf, x)));
+      }
     }
-    SoftPdfCursor valueCursor;
-    for (double x : xs) {
-      EXPECT_TRUE(
-          sameBits(softdata::softPdfEval(pdf, valueCursor, x), softdata::softPdfEval(pdf, x)));
-    }
+    // The evaluator chosen once for the record gives the same values in the
+    // same order of calls.
+    softdata::withSoftPdfEvaluator(pdf, [&](auto density) {
+      for (double x : xs) {
+        ASSERT_TRUE(sameBits(density(x), softdata::softPdfEval(pdf, x)))
+            << "round " << round << " kind " << kind << " Nl " << Nl << " x " << x;
+      }
+    });
+  }
+}
+
+// The evaluator that set-up's record selects, by kind and by the order of the
+// limits: the cursor search needs an interior limit and limits in order.
+TEST(SoftPdf, EvaluatorFollowsKindAndOrder) {
+  using softdata::SoftPdfForm;
+  struct FormCase {
+    const char* name;
+    std::int32_t kind;
+    std::int32_t Nl;
+    std::vector<double> Limi;
+    SoftPdfForm expected;
+  };
+  const std::vector<FormCase> cases = {
+      {"hist in order", 1, 4, {0, 1, 2, 3}, SoftPdfForm::kExplicitStep},
+      {"hist with ties", 1, 4, {0, 1, 1, 3}, SoftPdfForm::kExplicitStep},
+      {"hist out of order", 1, 4, {0, 2, 1, 3}, SoftPdfForm::kExplicitStepScan},
+      {"hist, NaN limit", 1, 4, {0, kNaN, 1, 3}, SoftPdfForm::kExplicitStepScan},
+      {"hist, ends out of order only", 1, 4, {9, 1, 2, -9}, SoftPdfForm::kExplicitStep},
+      {"hist, no interior limit", 1, 2, {0, 1}, SoftPdfForm::kExplicitStepScan},
+      {"linear in order", 2, 3, {0, 1, 2}, SoftPdfForm::kExplicitLine},
+      {"linear out of order", 2, 4, {0, 2, 1, 3}, SoftPdfForm::kExplicitLineScan},
+      {"linear, one limit", 2, 1, {0}, SoftPdfForm::kExplicitLineScan},
+      {"grid hist", 3, 4, {0, 1, 3}, SoftPdfForm::kGridStep},
+      {"grid linear", 4, 4, {0, 1, 3}, SoftPdfForm::kGridLine},
+      {"other kind", 7, 4, {0, 1, 3}, SoftPdfForm::kZero},
+  };
+  const std::vector<double> Prob{0.1, 0.2, 0.3, 0.4};
+  for (const FormCase& c : cases) {
+    const SoftPdf pdf = setUp(c.kind, c.Nl, c.Limi, Prob);
+    SoftPdfForm chosen = SoftPdfForm::kZero;
+    int calls = 0;
+    softdata::withSoftPdfEvaluator(pdf, [&](auto density) {
+      chosen = formOf(density);
+      ++calls;
+    });
+    EXPECT_EQ(calls, 1) << c.name;
+    EXPECT_EQ(chosen, c.expected) << c.name;
   }
 }
 
