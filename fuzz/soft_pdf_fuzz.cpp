@@ -8,7 +8,8 @@
 // also the grid limits beyond both ends), the non-numbers and infinities and
 // the inputs' own abscissae. Each evaluation must find an interval among the
 // positions set-up wrote, must not give the marker, and must give the same
-// bits with the cursor the integrand keeps.
+// value, bit for bit, with a cursor and through the evaluator that the
+// integrands use.
 //
 // Input layout (fuzz_bytes.h values): kind, Nl, a shape byte (0: Limi and Prob
 // as long as the kind and Nl need, with a grid's last limit computed from the
@@ -19,9 +20,11 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "fuzz_bytes.h"
@@ -98,6 +101,11 @@ std::vector<double> abscissae(const std::vector<double>& limits, std::int32_t ki
   return xs;
 }
 
+// The same value: the same bits, or both not a number (the sign and payload
+// of a non-number follow the order in which the compiler puts the operands of
+// each evaluation path, which nothing fixes).
+bool sameValue(double a, double b) { return bitsOf(a) == bitsOf(b) || (std::isnan(a) && std::isnan(b)); }
+
 // The interval the record's search finds for x, checked against the positions
 // set-up wrote.
 std::int32_t checkedInterval(const SoftPdf& pdf, double x) {
@@ -106,6 +114,29 @@ std::int32_t checkedInterval(const SoftPdf& pdf, double x) {
   const std::int32_t highest = pdf.Nl > 1 ? pdf.Nl - 1 : 0;
   if (k < 0 || k > highest || k >= kSoftPdfCapacity) fail("an interval outside the tables");
   return k;
+}
+
+// The density and the evaluation that went wrong, for a report.
+std::string describe(const SoftPdf& pdf, const std::vector<double>& xs, std::size_t i, double got,
+                     double want) {
+  std::string text = "kind " + std::to_string(pdf.softPdfType) + ", Nl " + std::to_string(pdf.Nl) +
+                     ", Limi";
+  char number[40];
+  const std::int32_t shown = isGrid(pdf.softPdfType) ? 3 : pdf.Nl;
+  for (std::int32_t k = 0; k < shown && k < kSoftPdfCapacity; ++k) {
+    std::snprintf(number, sizeof number, " %.17g", pdf.Limi[k]);
+    text += number;
+  }
+  std::snprintf(number, sizeof number, "; abscissa %zu of the run", i);
+  text += number;
+  for (std::size_t j = i >= 2 ? i - 2 : 0; j <= i; ++j) {
+    std::snprintf(number, sizeof number, " %.17g", xs[j]);
+    text += number;
+  }
+  std::snprintf(number, sizeof number, ": %.17g", got);
+  text += number;
+  std::snprintf(number, sizeof number, " instead of %.17g", want);
+  return text + number;
 }
 
 }  // namespace
@@ -160,13 +191,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   double a = 0.0;
   double b = 0.0;
   if (!softdata::softPdfSupport(kind, Nl, Limi.get(), a, b)) fail("an accepted kind has no support");
+  const std::vector<double> xs = abscissae(limits, kind, Nl, a, b, extra);
+  std::vector<double> plain;
   softdata::SoftPdfCursor cursor;
-  for (double x : abscissae(limits, kind, Nl, a, b, extra)) {
+  for (double x : xs) {
     checkedInterval(*pdf, x);
-    const double plain = softdata::softPdfEval(*pdf, x);
-    if (bitsOf(plain) == kMarkerBits) fail("the value came from an entry set-up did not write");
+    plain.push_back(softdata::softPdfEval(*pdf, x));
+    if (bitsOf(plain.back()) == kMarkerBits) fail("the value came from an entry set-up did not write");
     const double stepped = softdata::softPdfEval(*pdf, cursor, x);
-    if (bitsOf(stepped) != bitsOf(plain)) fail("the cursor changed the value");
+    if (!sameValue(stepped, plain.back())) fail("the cursor changed the value");
   }
+  // The evaluator the integrands use, over the same abscissae in the same order.
+  softdata::withSoftPdfEvaluator(*pdf, [&](auto density) {
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+      const double v = density(xs[i]);
+      if (!sameValue(v, plain[i]))
+        fail("the integrand's evaluator changed the value", describe(*pdf, xs, i, v, plain[i]));
+    }
+  });
   return 0;
 }
