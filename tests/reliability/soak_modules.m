@@ -28,15 +28,15 @@ function soak_modules (mexdir, calls)
   addpath (mexdir);
   rand ("state", 20240607);
 
-  specs = cellfun (@module_spec, built, "UniformOutput", false);
+  plans = cellfun (@module_plan, built, "UniformOutput", false);
   ## What every valid call gives before the soak.
-  for k = 1:numel (specs)
-    specs{k}.baseline = cellfun (@(c) run_call (specs{k}.name, c), specs{k}.valid,
+  for k = 1:numel (plans)
+    plans{k}.baseline = cellfun (@(c) run_call (plans{k}.name, c), plans{k}.valid,
                                  "UniformOutput", false);
-    for j = 1:numel (specs{k}.baseline)
-      if (! isempty (specs{k}.baseline{j}.message))
-        printf ("a valid %s call fails before the soak: %s\n", specs{k}.name,
-                specs{k}.baseline{j}.message);
+    for j = 1:numel (plans{k}.baseline)
+      if (! isempty (plans{k}.baseline{j}.message))
+        printf ("a valid %s call fails before the soak: %s\n", plans{k}.name,
+                plans{k}.baseline{j}.message);
         exit (1);
       endif
     endfor
@@ -44,14 +44,14 @@ function soak_modules (mexdir, calls)
 
   problems = {};
   warmup = max (1, round (calls / 10));
-  counts = zeros (numel (specs), 3);  # valid, malformed that failed, malformed that passed
+  counts = zeros (numel (plans), 3);  # valid, malformed that failed, malformed that passed
   rss_start = 0;
   for i = 1:calls
     if (i == warmup + 1)
       rss_start = resident_kib ();
     endif
-    for k = 1:numel (specs)
-      s = specs{k};
+    for k = 1:numel (plans)
+      s = plans{k};
       if (rand () < 0.5)
         j = randi (numel (s.valid));
         got = run_call (s.name, s.valid{j});
@@ -85,9 +85,9 @@ function soak_modules (mexdir, calls)
   endfor
   rss_end = resident_kib ();
 
-  for k = 1:numel (specs)
+  for k = 1:numel (plans)
     printf ("%s: %d valid calls, %d malformed calls that failed, %d that returned\n",
-            specs{k}.name, counts(k, 1), counts(k, 2), counts(k, 3));
+            plans{k}.name, counts(k, 1), counts(k, 2), counts(k, 3));
   endfor
   growth = rss_end - rss_start;
   bound = 4 * 1024;
@@ -181,21 +181,23 @@ function v = odd_value ()
   v = pool(randi (numel (pool)));
 endfunction
 
-function spec = module_spec (name)
+## What the soak knows of one module: its name and messages, its valid calls,
+## how to spoil a call, and how to check the results of a call that returned.
+function plan = module_plan (name)
   switch (name)
     case "zonetest"
-      spec = zonetest_spec ();
+      plan = zonetest_plan ();
     case "softdens"
-      spec = soft_spec ("softdens", false);
+      plan = soft_plan ("softdens", false);
     case "softstat"
-      spec = soft_spec ("softstat", true);
+      plan = soft_plan ("softstat", true);
   endswitch
 endfunction
 
 ## zonetest: polygons of the tests, random points, and the argument errors.
-function spec = zonetest_spec ()
-  spec.name = "zonetest";
-  spec.messages = {"zonetest requires at least 2 input arguments", "X must be (2 x N)", ...
+function plan = zonetest_plan ()
+  plan.name = "zonetest";
+  plan.messages = {"zonetest requires at least 2 input arguments", "X must be (2 x N)", ...
                    "node must be (2 x Nnode)", "X must be a real double array", ...
                    "node must be a real double array", "edge must be a real double array", ...
                    "edge must be (2 x Nedge)", "X has too many columns", ...
@@ -205,7 +207,7 @@ function spec = zonetest_spec ()
   holed = [0 4 4 0 1 3 3 1; 0 0 4 4 1 1 3 3];
   holed_edges = [1 2 3 4 5 6 7 8; 2 3 4 1 6 7 8 5];
   triangle = [0 2 0; 0 0 2];
-  spec.valid = {};
+  plan.valid = {};
   for k = 1:30
     X = 6 * rand (2, randi ([0 40])) - 1;
     X(:, 1:2:end) = round (2 * X(:, 1:2:end)) / 2;  # some points on the lattice of the vertices
@@ -221,14 +223,14 @@ function spec = zonetest_spec ()
       otherwise
         c = make_call (randi ([0 2]), {X, holed(:, 1:randi (8))});
     endswitch
-    spec.valid{end+1} = c;
+    plan.valid{end+1} = c;
   endfor
-  spec.valid{end+1} = make_call (2, {[NaN 0.5 Inf; 0.5 NaN 0.5], square});
-  spec.valid{end+1} = make_call (2, {zeros(2, 0), square});
-  spec.valid{end+1} = make_call (2, {[3; 4], [3; 4]});
-  spec.valid{end+1} = make_call (2, {[0.5; 0.5], square, zeros(2, 0)});
-  spec.malformed = @zonetest_malformed;
-  spec.check = @zonetest_check;
+  plan.valid{end+1} = make_call (2, {[NaN 0.5 Inf; 0.5 NaN 0.5], square});
+  plan.valid{end+1} = make_call (2, {zeros(2, 0), square});
+  plan.valid{end+1} = make_call (2, {[3; 4], [3; 4]});
+  plan.valid{end+1} = make_call (2, {[0.5; 0.5], square, zeros(2, 0)});
+  plan.malformed = @zonetest_malformed;
+  plan.check = @zonetest_check;
 endfunction
 
 ## A valid zonetest call with one or two things wrong with it.
@@ -284,15 +286,14 @@ function why = zonetest_check (c, outputs)
 endfunction
 
 ## softdens and softstat: densities of the four kinds, and the argument errors.
-function spec = soft_spec (name, power)
-  spec.name = name;
-  spec.power = power;
+function plan = soft_plan (name, power)
+  plan.name = name;
   if (power)
     nargs = 11;
   else
     nargs = 8;
   endif
-  spec.messages = {sprintf("%s requires %d input arguments", name, nargs), ...
+  plan.messages = {sprintf("%s requires %d input arguments", name, nargs), ...
                    sprintf("%s requires 3 output argument", name), ...
                    "Nl must be an integer", "softPdfType must not be empty", ...
                    "softPdfType must be a real double array", "Nl must be a real double array", ...
@@ -308,12 +309,12 @@ function spec = soft_spec (name, power)
                    "Limi(1) and Limi(3) must be finite", ...
                    "Limi(3) must equal Limi(1)+(Nl-1)*Limi(2)"};
   if (power)
-    spec.messages = [spec.messages, {"As must a scalar", "bs must a scalar", "p must a scalar", ...
+    plan.messages = [plan.messages, {"As must a scalar", "bs must a scalar", "p must a scalar", ...
                                      "As must be a real double array", ...
                                      "bs must be a real double array", ...
                                      "p must be a real double array"}];
   endif
-  spec.valid = {};
+  plan.valid = {};
   for k = 1:40
     kind = mod (k - 1, 4) + 1;
     Nl = randi ([2 12]);
@@ -344,20 +345,20 @@ function spec = soft_spec (name, power)
       args = [args, {As, bs, randi([0 3]) / 2}];
     endif
     args = [args, {tol, tol}];
-    spec.valid{end+1} = make_call (randi ([0 3]), args);
+    plan.valid{end+1} = make_call (randi ([0 3]), args);
   endfor
   ## One call that does not converge (status 1) and one with NaN results.
-  bad_tol = spec.valid{1};
+  bad_tol = plan.valid{1};
   bad_tol.args{end-1} = -1;
   bad_tol.args{end} = -1;
   bad_tol.nargout = 3;
-  spec.valid{end+1} = bad_tol;
-  bad_c = spec.valid{2};
+  plan.valid{end+1} = bad_tol;
+  bad_c = plan.valid{2};
   bad_c.args{6} = -1;
   bad_c.nargout = 3;
-  spec.valid{end+1} = bad_c;
-  spec.malformed = @soft_malformed;
-  spec.check = @soft_check;
+  plan.valid{end+1} = bad_c;
+  plan.malformed = @soft_malformed;
+  plan.check = @soft_check;
 endfunction
 
 ## A valid soft-data call with one or two things wrong with it.
