@@ -44,7 +44,7 @@ double seconds(Clock::time_point a, Clock::time_point b) {
 }
 
 // One benchmark shape and how it is measured.
-struct Spec {
+struct BenchCase {
   std::string id;
   bench::Shape shape;
   std::int32_t points;      // N
@@ -117,8 +117,8 @@ void compareInside(const bench::Shape& s, const std::vector<double>& xy, const s
 }
 
 // The stand-in inputs of a whole zonetest call.
-std::vector<const mxArray*> gatewayInputs(const Spec& spec, const std::vector<double>& xy) {
-  const bench::Shape& s = spec.shape;
+std::vector<const mxArray*> gatewayInputs(const BenchCase& benchCase, const std::vector<double>& xy) {
+  const bench::Shape& s = benchCase.shape;
   std::vector<const mxArray*> inputs = {
       standin::makeDouble(2, xy.size() / 2, xy),
       standin::makeDouble(2, static_cast<std::size_t>(s.nodeCount()), s.node)};
@@ -163,9 +163,9 @@ std::vector<double> readDoubles(const std::string& path) {
   return v;
 }
 
-std::vector<Spec> specs(bool quick) {
+std::vector<BenchCase> benchCases(bool quick) {
   const std::int32_t N = quick ? 100000 : 1000000;
-  std::vector<Spec> v;
+  std::vector<BenchCase> v;
   for (int E : {1000, 10000, 100000}) {
     const std::int32_t walk = std::min<std::int32_t>(N, static_cast<std::int32_t>(5e9 / E));
     v.push_back({"star" + std::to_string(E), bench::sineStar(E), N, walk, E >= 10000 ? "0.5" : ""});
@@ -178,10 +178,10 @@ std::vector<Spec> specs(bool quick) {
 int run(const std::string& dir, bool quick) {
   const int reps = quick ? 2 : 5;
   std::ofstream out(dir + "/cpp.txt");
-  for (const Spec& spec : specs(quick)) {
-    const bench::Shape& s = spec.shape;
-    const std::vector<double> xy = bench::uniformPoints(s, spec.points, 20240601);
-    const std::int32_t N = spec.points;
+  for (const BenchCase& benchCase : benchCases(quick)) {
+    const bench::Shape& s = benchCase.shape;
+    const std::vector<double> xy = bench::uniformPoints(s, benchCase.points, 20240601);
+    const std::int32_t N = benchCase.points;
     const std::int32_t E = s.edgeCount();
     std::fprintf(stderr, "measuring %s ...\n", s.name.c_str());
     Figures f;
@@ -206,10 +206,10 @@ int run(const std::string& dir, bool quick) {
     f.levels = index.usedLevelCount;
 
     std::vector<std::uint8_t> in(static_cast<std::size_t>(N)), on(in.size()), geosIn(in.size());
-    std::vector<std::uint8_t> walkIn(static_cast<std::size_t>(spec.walkPoints)), walkOn(walkIn.size());
+    std::vector<std::uint8_t> walkIn(static_cast<std::size_t>(benchCase.walkPoints)), walkOn(walkIn.size());
     bench::GeosPeer geos(s);
     geos.buildLocator();
-    std::vector<const mxArray*> inputs = gatewayInputs(spec, xy);
+    std::vector<const mxArray*> inputs = gatewayInputs(benchCase, xy);
 
     const std::vector<double> t = leastOfTurns(
         reps, {[&] { setUp(); },
@@ -234,11 +234,11 @@ int run(const std::string& dir, bool quick) {
     // The sorted walk: set-up and queries, on the first walkPoints points.
     bench::OwnedWalkScratch walkScratch(E);
     const std::vector<double> w = leastOfTurns(std::min(reps, 2), {[&] {
-      bench::classifyPointsSortedWalk(xy.data(), spec.walkPoints, s.node.data(), s.nodeCount(),
+      bench::classifyPointsSortedWalk(xy.data(), benchCase.walkPoints, s.node.data(), s.nodeCount(),
                                       s.edge.data(), E, walkIn.data(), walkOn.data(),
                                       walkScratch.view());
     }});
-    f.walkNs = 1e9 * w[0] / spec.walkPoints;
+    f.walkNs = 1e9 * w[0] / benchCase.walkPoints;
     for (std::size_t i = 0; i < walkIn.size(); ++i)
       f.walkDiffers += (walkIn[i] != in[i] || walkOn[i] != on[i]) ? 1 : 0;
 
@@ -260,7 +260,7 @@ int run(const std::string& dir, bool quick) {
 
     // Peak host memory of a whole call, with both results and with one.
     standin::reset();
-    inputs = gatewayInputs(spec, xy);
+    inputs = gatewayInputs(benchCase, xy);
     const double peak2 = peakBytes(standin::call(mexFunction, 2, inputs));
     const double peak1 = peakBytes(standin::call(mexFunction, 1, inputs));
     f.peakPerEdge = peak2 / E;
@@ -268,17 +268,17 @@ int run(const std::string& dir, bool quick) {
     standin::reset();
 
     // The data for the Octave step.
-    writeDoubles(dir + "/" + spec.id + ".points", xy);
-    writeDoubles(dir + "/" + spec.id + ".node", s.node);
-    writeDoubles(dir + "/" + spec.id + ".edge", s.edge);
+    writeDoubles(dir + "/" + benchCase.id + ".points", xy);
+    writeDoubles(dir + "/" + benchCase.id + ".node", s.node);
+    writeDoubles(dir + "/" + benchCase.id + ".edge", s.edge);
     std::vector<std::uint8_t> flags(in);
     flags.insert(flags.end(), on.begin(), on.end());
-    writeBytes(dir + "/" + spec.id + ".ours", flags);
+    writeBytes(dir + "/" + benchCase.id + ".ours", flags);
 
     std::string name = s.name;
     std::replace(name.begin(), name.end(), ' ', '_');
-    out << spec.id << " name=" << name
-        << " E=" << E << " N=" << N << " walkN=" << spec.walkPoints << " goal=" << (spec.goal.empty() ? "-" : spec.goal)
+    out << benchCase.id << " name=" << name
+        << " E=" << E << " N=" << N << " walkN=" << benchCase.walkPoints << " goal=" << (benchCase.goal.empty() ? "-" : benchCase.goal)
         << " defaultRing=" << (s.defaultRing ? 1 : 0) << " setupMs=" << f.setupMs
         << " queryNs=" << f.queryNs << " wholeNs=" << f.wholeNs << " gatewayNs=" << f.gatewayNs
         << " geosBuildMs=" << f.geosBuildMs << " geosQueryNs=" << f.geosQueryNs
