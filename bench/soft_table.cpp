@@ -17,8 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "bench_timing.h"
 #include "gauss_factor.h"
 #include "romberg.h"
+#include "soft_gauss_setup.h"
 #include "soft_pdf.h"
 #include "standin.h"
 #ifdef SOFT_TABLE_MOMENT
@@ -29,7 +31,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::leastOfTurns;
 
 #ifdef SOFT_TABLE_MOMENT
 const char* const kModule = "softstat";
@@ -94,29 +96,15 @@ double overStages(F& f, double a, double b) {
 
 constexpr double kEvaluations = 524289.0;  // 2^19 + 1
 
-// Least time of reps runs of each contender, taken in turn.
-std::vector<double> leastOfTurns(int reps, const std::vector<std::function<void()>>& contenders) {
-  std::vector<double> best(contenders.size(), 1e300);
-  for (int r = 0; r < reps; ++r) {
-    for (std::size_t c = 0; c < contenders.size(); ++c) {
-      const auto t0 = Clock::now();
-      contenders[c]();
-      best[c] = std::min(best[c], std::chrono::duration<double>(Clock::now() - t0).count());
-    }
-  }
-  return best;
-}
-
 // The integrand's and the floor's time per evaluation, alone and inside the
 // quadrature (all 20 stages: both tolerances negative).
 void perEvaluation(const Density& d, int reps) {
   const std::int32_t Nl = nlOf(d);
   double a = 0, b = 0;
-  softdata::softPdfSupport(d.softPdfType, Nl, d.Limi.data(), a, b);
   softdata::SoftPdf pdf{};
-  softdata::softPdfSetup(pdf, d.softPdfType, Nl, d.Limi.data(), d.Prob.data());
   softdata::GaussFactor gauss{};
-  softdata::gaussFactorSetup(gauss, kMean, kC);
+  softdata::setUpSoftGauss(d.softPdfType, Nl, d.Limi.data(), d.Prob.data(), kMean, kC, pdf, gauss,
+                           a, b);
   // The integrand of the density's kind, chosen once as the computation does.
 #ifdef SOFT_TABLE_MOMENT
   const softstat::PowerFactor power{kP, kBs, kAs};
@@ -173,11 +161,10 @@ std::vector<const mxArray*> callInputs(const Density& d, double AbsTol, double R
 long evaluationsOf(const Density& d, double AbsTol, double RelTol) {
   const std::int32_t Nl = nlOf(d);
   double a = 0, b = 0;
-  softdata::softPdfSupport(d.softPdfType, Nl, d.Limi.data(), a, b);
   softdata::SoftPdf pdf{};
-  softdata::softPdfSetup(pdf, d.softPdfType, Nl, d.Limi.data(), d.Prob.data());
   softdata::GaussFactor gauss{};
-  softdata::gaussFactorSetup(gauss, kMean, kC);
+  softdata::setUpSoftGauss(d.softPdfType, Nl, d.Limi.data(), d.Prob.data(), kMean, kC, pdf, gauss,
+                           a, b);
   long count = 0;
   auto counted = [&](auto integrand) {
     double r = 0, e = 0;

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "bench_shapes.h"
+#include "bench_timing.h"
 #include "classify_points.h"
 #include "geos_peer.h"
 #include "sort_by_key.h"
@@ -37,11 +38,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double seconds(Clock::time_point a, Clock::time_point b) {
-  return std::chrono::duration<double>(b - a).count();
-}
+using bench::Clock;
+using bench::leastOfTurns;
+using bench::seconds;
 
 // One benchmark shape and how it is measured.
 struct BenchCase {
@@ -60,20 +59,6 @@ struct Figures {
   long geosDisagree = 0, geosBeyondBand = 0, walkDiffers = 0;
   double band = 0;
 };
-
-// Least time of reps runs of each contender, taken in turn.
-std::vector<double> leastOfTurns(int reps, const std::vector<std::function<void()>>& contenders) {
-  std::vector<double> best(contenders.size(), 1e300);
-  for (int r = 0; r < reps; ++r) {
-    for (std::size_t c = 0; c < contenders.size(); ++c) {
-      const auto t0 = Clock::now();
-      contenders[c]();
-      const auto t1 = Clock::now();
-      best[c] = std::min(best[c], seconds(t0, t1));
-    }
-  }
-  return best;
-}
 
 // Distance from (px, py) to the nearest edge of the shape.
 double boundaryDistance(const bench::Shape& s, double px, double py) {

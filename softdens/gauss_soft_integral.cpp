@@ -1,6 +1,7 @@
 #include "gauss_soft_integral.h"
 
 #include "romberg.h"
+#include "soft_gauss_setup.h"
 
 namespace softdens {
 
@@ -9,16 +10,12 @@ void gaussSoftIntegral(std::int32_t softPdfType, std::int32_t Nl, const double* 
                        double& result, double& errEst, std::int32_t& status) {
   double a = 0.0;
   double b = 0.0;
-  if (!softdata::softPdfSupport(softPdfType, Nl, Limi, a, b)) {
+  softdata::SoftPdf softPdf;
+  softdata::GaussFactor gauss;
+  if (!softdata::setUpSoftGauss(softPdfType, Nl, Limi, Prob, Mean, C, softPdf, gauss, a, b)) {
     status = 2;
     return;
   }
-  // Set-up writes every entry that the evaluations of this kind read, so the
-  // record is not cleared first.
-  softdata::SoftPdf softPdf;
-  softdata::softPdfSetup(softPdf, softPdfType, Nl, Limi, Prob);
-  softdata::GaussFactor gauss;
-  softdata::gaussFactorSetup(gauss, Mean, C);
   withGaussSoftIntegrand(softPdf, gauss, [&](auto integrand) {
     softdata::rombergIntegrate(integrand, a, b, AbsTol, RelTol, result, errEst, status);
   });
