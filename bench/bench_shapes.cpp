@@ -1,4 +1,4 @@
-#include "bench_shapes.h"
+#include "bench/bench_shapes.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "geos_peer.h"
+#include "bench/geos_peer.h"
 
 #include <geos/algorithm/locate/IndexedPointInAreaLocator.h>
 #include <geos/geom/Coordinate.h>

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "bench_shapes.h"
+#include "bench/bench_shapes.h"
 
 namespace bench {
 

@@ -17,16 +17,16 @@
 #include <string>
 #include <vector>
 
-#include "bench_timing.h"
-#include "gauss_factor.h"
-#include "romberg.h"
-#include "soft_gauss_setup.h"
-#include "soft_pdf.h"
-#include "standin.h"
+#include "bench/bench_timing.h"
+#include "core/softdata/gauss_factor.h"
+#include "core/softdata/romberg.h"
+#include "core/softdata/soft_gauss_setup.h"
+#include "core/softdata/soft_pdf.h"
+#include "mex/host/standin/standin.h"
 #ifdef SOFT_TABLE_MOMENT
-#include "gauss_soft_moment.h"
+#include "core/softstat/gauss_soft_moment.h"
 #else
-#include "gauss_soft_integral.h"
+#include "core/softdens/gauss_soft_integral.h"
 #endif
 
 namespace {
@@ -77,6 +77,18 @@ std::int32_t nlOf(const Density& d) {
   return static_cast<std::int32_t>(d.Limi.size());
 }
 
+// The computations' record of the density with the benchmark's Gaussian factor.
+softdata::SoftInputs inputsOf(const Density& d) {
+  softdata::SoftInputs in{};
+  in.softPdfType = d.softPdfType;
+  in.Nl = nlOf(d);
+  std::copy(d.Limi.begin(), d.Limi.end(), in.Limi);
+  std::copy(d.Prob.begin(), d.Prob.end(), in.Prob);
+  in.Mean = kMean;
+  in.C = kC;
+  return in;
+}
+
 // Sum of f over the abscissae of stages 1 to 20 on [a, b], in the order the
 // quadrature visits them.
 template <class F>
@@ -99,15 +111,13 @@ constexpr double kEvaluations = 524289.0;  // 2^19 + 1
 // The integrand's and the floor's time per evaluation, alone and inside the
 // quadrature (all 20 stages: both tolerances negative).
 void perEvaluation(const Density& d, int reps) {
-  const std::int32_t Nl = nlOf(d);
   double a = 0, b = 0;
   softdata::SoftPdf pdf{};
   softdata::GaussFactor gauss{};
-  softdata::setUpSoftGauss(d.softPdfType, Nl, d.Limi.data(), d.Prob.data(), kMean, kC, pdf, gauss,
-                           a, b);
+  softdata::setUpSoftGauss(inputsOf(d), pdf, gauss, a, b);
   // The integrand of the density's kind, chosen once as the computation does.
 #ifdef SOFT_TABLE_MOMENT
-  const softstat::PowerFactor power{kP, kBs, kAs};
+  const softstat::PowerFactor power{kAs, kBs, kP};
   auto withIntegrand = [&](auto&& f) {
     softstat::withGaussSoftMomentIntegrand(pdf, gauss, power, f);
   };
@@ -157,14 +167,12 @@ std::vector<const mxArray*> callInputs(const Density& d, double AbsTol, double R
   return in;
 }
 
-// Evaluations the quadrature makes for density d, counted on the kernel.
+// Evaluations the quadrature makes for density d, counted on the core.
 long evaluationsOf(const Density& d, double AbsTol, double RelTol) {
-  const std::int32_t Nl = nlOf(d);
   double a = 0, b = 0;
   softdata::SoftPdf pdf{};
   softdata::GaussFactor gauss{};
-  softdata::setUpSoftGauss(d.softPdfType, Nl, d.Limi.data(), d.Prob.data(), kMean, kC, pdf, gauss,
-                           a, b);
+  softdata::setUpSoftGauss(inputsOf(d), pdf, gauss, a, b);
   long count = 0;
   auto counted = [&](auto integrand) {
     double r = 0, e = 0;
@@ -177,7 +185,7 @@ long evaluationsOf(const Density& d, double AbsTol, double RelTol) {
         a, b, AbsTol, RelTol, r, e, status);
   };
 #ifdef SOFT_TABLE_MOMENT
-  const softstat::PowerFactor power{kP, kBs, kAs};
+  const softstat::PowerFactor power{kAs, kBs, kP};
   softstat::withGaussSoftMomentIntegrand(pdf, gauss, power, counted);
 #else
   softdens::withGaussSoftIntegrand(pdf, gauss, counted);
@@ -199,19 +207,19 @@ void perCall(const Density& d, const char* label, double AbsTol, double RelTol, 
     }
   };
   // The computation alone, on the same values.
-  const std::int32_t Nl = nlOf(d);
-  double result = 0, errEst = 0, sink = 0;
-  std::int32_t status = 0;
+  softdata::SoftInputs inputs = inputsOf(d);
+  inputs.AbsTol = AbsTol;
+  inputs.RelTol = RelTol;
+  softdata::SoftResult out{0.0, 0.0, 0};
+  double sink = 0;
   auto compute = [&] {
     for (int i = 0; i < kBatch; ++i) {
 #ifdef SOFT_TABLE_MOMENT
-      softstat::gaussSoftMoment(d.softPdfType, Nl, d.Limi.data(), d.Prob.data(), kMean, kC, kAs, kBs,
-                                kP, AbsTol, RelTol, result, errEst, status);
+      softstat::gaussSoftMoment(inputs, {kAs, kBs, kP}, out);
 #else
-      softdens::gaussSoftIntegral(d.softPdfType, Nl, d.Limi.data(), d.Prob.data(), kMean, kC, AbsTol,
-                                  RelTol, result, errEst, status);
+      softdens::gaussSoftIntegral(inputs, out);
 #endif
-      sink += result;
+      sink += out.result;
     }
   };
   const std::vector<double> t =

@@ -1,4 +1,4 @@
-// Google Benchmark programs for the zonetest kernel: the stripe index's set-up
+// Google Benchmark programs for the zonetest core: the stripe index's set-up
 // and queries, the whole call through the stand-in host, the sorted walk kept
 // as the baseline, GEOS's indexed locator, and sortByKey on the keys of a
 // comb, whose many equal keys are its worst case. Items are points (or keys),
@@ -10,12 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "bench_shapes.h"
-#include "classify_points.h"
-#include "geos_peer.h"
-#include "sort_by_key.h"
-#include "sorted_walk.h"
-#include "standin.h"
+#include "bench/bench_shapes.h"
+#include "core/zonetest/zone_index.h"
+#include "bench/geos_peer.h"
+#include "bench/zone_arena.h"
+#include "bench/baseline/sort_by_key.h"
+#include "bench/baseline/sorted_walk.h"
+#include "mex/host/standin/standin.h"
 
 namespace {
 
@@ -46,53 +47,32 @@ const Case& star(int E, std::int32_t N = kPoints) { return cached("star", bench:
 const Case& holesCase(std::int32_t N = kPoints) { return cached("holes", holes, 0, N); }
 const Case& combCase(int teeth, std::int32_t N) { return cached("comb", bench::comb, teeth, N); }
 
-// The index's arrays held across iterations, so that set-up is measured
-// without the allocator.
-struct IndexArrays {
-  std::vector<std::uint32_t> slotStart, edgeStripes;
-  std::vector<EdgeBox> boxes;
-  std::vector<Segment> segments;
-  ZoneIndex index;
-
-  explicit IndexArrays(std::int32_t Nedge) {
-    const ZoneIndexSizes z = zoneIndexSizes(Nedge);
-    slotStart.resize(z.slotStart);
-    edgeStripes.resize(z.edgeStripes);
-    boxes.resize(kZoneMaxCopies * static_cast<std::size_t>(Nedge));
-    segments.resize(boxes.size());
-    index.slotStart = slotStart.data();
-    index.edgeStripes = edgeStripes.data();
-    index.boxes = boxes.data();
-    index.segments = segments.data();
-  }
-  void setUp(const bench::Shape& s) {
-    planZoneIndex(s.node.data(), s.nodeCount(), s.edge.data(), s.edgeCount(), index);
-    buildZoneIndex(s.node.data(), s.edge.data(), s.edgeCount(), index);
-  }
-};
+// The polygon of a shape.
+zonetest::Polygon polygonOf(const bench::Shape& s) {
+  return {s.node.data(), s.nodeCount(), s.edge.data(), s.edgeCount()};
+}
 
 void zoneSetUp(benchmark::State& state, const Case& c) {
-  IndexArrays arrays(c.shape.edgeCount());
+  bench::ZoneArena arena;
   for (auto _ : state) {
-    arrays.setUp(c.shape);
-    benchmark::DoNotOptimize(arrays.index.entryCount);
+    const zonetest::ZoneIndex index(polygonOf(c.shape), arena.allocator());
+    benchmark::DoNotOptimize(index.ready());
   }
   state.SetItemsProcessed(state.iterations() * c.shape.edgeCount());
   state.counters["entries_per_edge"] =
-      static_cast<double>(arrays.index.entryCount) / c.shape.edgeCount();
-  state.counters["levels"] = arrays.index.usedLevelCount;
+      static_cast<double>(arena.sizes().at(2) / sizeof(zonetest::detail::EntryBox)) /
+      c.shape.edgeCount();
 }
 
 void zoneQuery(benchmark::State& state, const Case& c) {
-  IndexArrays arrays(c.shape.edgeCount());
-  arrays.setUp(c.shape);
-  const auto N = static_cast<std::int32_t>(c.xy.size() / 2);
-  std::vector<std::uint8_t> in(c.xy.size() / 2), on(in.size());
+  const zonetest::ZoneIndex index(polygonOf(c.shape));
+  const std::size_t N = c.xy.size() / 2;
+  std::vector<std::uint8_t> in(N), on(N);
   for (auto _ : state) {
-    classifyPoints(c.xy.data(), N, in.data(), on.data(), arrays.index);
+    index.classify(c.xy.data(), N, in.data(), on.data());
     benchmark::ClobberMemory();
   }
-  state.SetItemsProcessed(state.iterations() * N);
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(N));
 }
 
 // The whole call through the stand-in host: checks, default ring, index

@@ -24,17 +24,20 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "bench_shapes.h"
-#include "bench_timing.h"
-#include "classify_points.h"
-#include "geos_peer.h"
-#include "sort_by_key.h"
-#include "sorted_walk.h"
-#include "standin.h"
+#include "bench/bench_shapes.h"
+#include "bench/bench_timing.h"
+#include "core/zonetest/zone_index.h"
+#include "bench/geos_peer.h"
+#include "bench/zone_arena.h"
+#include "tests/zonetest/zone_index_probe.h"
+#include "bench/baseline/sort_by_key.h"
+#include "bench/baseline/sorted_walk.h"
+#include "mex/host/standin/standin.h"
 
 namespace {
 
@@ -84,6 +87,7 @@ double boundaryBand(const bench::Shape& s, const std::vector<double>& xy) {
   double xFar = 0, xMin = xy[0];
   for (std::size_t i = 0; i < s.node.size(); i += 2) xFar = std::max(xFar, s.node[i]);
   for (std::size_t i = 0; i < xy.size(); i += 2) xMin = std::min(xMin, xy[i]);
+  using zonetest::kZoneTol;
   return std::sqrt(kZoneTol) + kZoneTol * (xFar + kZoneTol - xMin);
 }
 
@@ -171,24 +175,17 @@ int run(const std::string& dir, bool quick) {
     std::fprintf(stderr, "measuring %s ...\n", s.name.c_str());
     Figures f;
 
-    // The index's arrays, sized once, so that set-up is measured apart from
-    // the allocator; the whole call below allocates as the module does.
-    const ZoneIndexSizes z = zoneIndexSizes(E);
-    std::vector<std::uint32_t> slotStart(z.slotStart), edgeStripes(z.edgeStripes);
-    std::vector<EdgeBox> boxes(kZoneMaxCopies * static_cast<std::size_t>(E));
-    std::vector<Segment> segments(boxes.size());
-    ZoneIndex index;
-    index.slotStart = slotStart.data();
-    index.edgeStripes = edgeStripes.data();
-    index.boxes = boxes.data();
-    index.segments = segments.data();
-    auto setUp = [&] {
-      planZoneIndex(s.node.data(), s.nodeCount(), s.edge.data(), E, index);
-      buildZoneIndex(s.node.data(), s.edge.data(), E, index);
-    };
-    setUp();
-    f.entriesPerEdge = static_cast<double>(index.entryCount) / E;
-    f.levels = index.usedLevelCount;
+    // The index's blocks come from buffers kept across turns, so that
+    // set-up is measured apart from the allocator; the whole call below
+    // allocates as the module does.
+    const zonetest::Polygon polygon{s.node.data(), s.nodeCount(), s.edge.data(), E};
+    bench::ZoneArena arena;
+    auto setUp = [&] { return std::make_unique<zonetest::ZoneIndex>(polygon, arena.allocator()); };
+    std::unique_ptr<zonetest::ZoneIndex> index = setUp();
+    f.entriesPerEdge =
+        static_cast<double>(arena.sizes().at(2) / sizeof(zonetest::detail::EntryBox)) / E;
+    f.levels = zonetest::detail::ZoneIndexProbe::layout(*index).usedLevelCount;
+    const auto count = static_cast<std::size_t>(N);
 
     std::vector<std::uint8_t> in(static_cast<std::size_t>(N)), on(in.size()), geosIn(in.size());
     std::vector<std::uint8_t> walkIn(static_cast<std::size_t>(benchCase.walkPoints)), walkOn(walkIn.size());
@@ -197,11 +194,11 @@ int run(const std::string& dir, bool quick) {
     std::vector<const mxArray*> inputs = gatewayInputs(benchCase, xy);
 
     const std::vector<double> t = leastOfTurns(
-        reps, {[&] { setUp(); },
-               [&] { classifyPoints(xy.data(), N, in.data(), on.data(), index); },
+        reps, {[&] { index = setUp(); },
+               [&] { index->classify(xy.data(), count, in.data(), on.data()); },
                [&] {
-                 const OwnedZoneIndex owned(s.node.data(), s.nodeCount(), s.edge.data(), E);
-                 classifyPoints(xy.data(), N, in.data(), on.data(), owned.index());
+                 const zonetest::ZoneIndex owned(polygon);
+                 owned.classify(xy.data(), count, in.data(), on.data());
                },
                [&] {
                  const standin::CallResult r = standin::call(mexFunction, 2, inputs);
@@ -368,7 +365,7 @@ int report(const std::string& dir) {
 
   std::printf("\nAgreement and memory:\n\n");
   std::printf("| shape | differ from GEOS (inside) | of them beyond the boundary band | band | "
-              "differ from inpolygon (inside) | beyond the band | Octave module vs kernel | "
+              "differ from inpolygon (inside) | beyond the band | Octave module vs core | "
               "sorted walk vs index (in, on) | index entries per edge | levels | peak host bytes per edge | "
               "per point | sortByKey on the lower ordinates, ms |\n");
   std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");

@@ -1,4 +1,4 @@
-#include "host_args.h"
+#include "fuzz/host_args.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "fuzz_bytes.h"
-#include "standin.h"
+#include "fuzz/fuzz_bytes.h"
+#include "mex/host/standin/standin.h"
 
 namespace fuzzargs {
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "fuzz_bytes.h"
-#include "host_args.h"
+#include "fuzz/fuzz_bytes.h"
+#include "fuzz/host_args.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "fuzz_bytes.h"
-#include "host_args.h"
-#include "module_messages.h"
-#include "standin.h"
+#include "fuzz/fuzz_bytes.h"
+#include "fuzz/host_args.h"
+#include "fuzz/module_messages.h"
+#include "mex/host/standin/standin.h"
 
 namespace {
 

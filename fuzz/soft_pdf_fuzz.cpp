@@ -27,12 +27,12 @@
 #include <string>
 #include <vector>
 
-#include "fuzz_bytes.h"
-#include "host_args.h"
-#include "module_messages.h"
-#include "soft_gateway.h"
-#include "soft_pdf.h"
-#include "standin.h"
+#include "fuzz/fuzz_bytes.h"
+#include "fuzz/host_args.h"
+#include "fuzz/module_messages.h"
+#include "core/softdata/soft_inputs.h"
+#include "core/softdata/soft_pdf.h"
+#include "mex/host/standin/standin.h"
 
 namespace {
 

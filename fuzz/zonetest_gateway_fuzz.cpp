@@ -8,11 +8,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "fuzz_bytes.h"
-#include "host_args.h"
-#include "module_messages.h"
-#include "standin.h"
-#include "zone_fixtures.h"
+#include "fuzz/fuzz_bytes.h"
+#include "fuzz/host_args.h"
+#include "fuzz/module_messages.h"
+#include "mex/host/standin/standin.h"
+#include "tests/zonetest/zone_fixtures.h"
 
 namespace {
 

@@ -20,15 +20,16 @@ trap 'rm -rf "$stage"' EXIT
 top="$stage/$name-$version"
 mkdir -p "$top/inst" "$top/src"
 cp octave/package/DESCRIPTION octave/package/INDEX octave/package/COPYING "$top/"
-cp octave/inst/zonetest.m octave/inst/softdens.m octave/inst/softstat.m "$top/inst/"
 cp octave/package/Makefile "$top/src/Makefile"
 
-# The sources of the three modules, in the tree's own layout.
-for dir in host host/octave zonetest softdata softdens softstat; do
-  mkdir -p "$top/src/$dir"
-  find "$dir" -maxdepth 1 -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.map' \) \
-    -exec cp {} "$top/src/$dir/" \;
-done
+# The modules of mex/modules.mk, each with its help file, and their sources
+# in the tree's own layout: the core, the gateways and the host layer with the
+# Octave backend (not the stand-in host nor the Windows build).
+modules=$(sed -n 's/^modules *= *//p' mex/modules.mk)
+for m in $modules; do cp "mex/$m/$m.m" "$top/inst/"; done
+cp --parents -t "$top/src" core/sources.mk mex/modules.mk mex/host/octave/mexfunction.map
+find core mex \( -path mex/windows -o -path mex/host/standin -o -path mex/host/matlab \) -prune -o \
+  -type f \( -name '*.h' -o -name '*.cpp' \) -exec cp --parents -t "$top/src" {} +
 
 mkdir -p "$out"
 archive="$(cd "$out" && pwd)/$name-$version.tar.gz"

@@ -23,3 +23,14 @@ run_octave() {
 
 run_octave "pkg install -local '$archive';"
 run_octave "pkg load softzone; addpath('$source_dir/octave/tests'); run_test_files('$source_dir/octave/tests/package.tst');"
+
+# The installed modules hold what their source lists name and nothing else:
+# the baseline's index sort, which no module calls, is in none of them.
+modules=$(find "$work/prefix" -name '*.mex')
+[ -n "$modules" ] || { echo "no module installed" >&2; exit 1; }
+for m in $modules; do
+  if nm -C "$m" | grep -q sortByKey; then
+    echo "$m holds sortByKey" >&2
+    exit 1
+  fi
+done

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "soft_gateway.h"
+#include "core/softdata/soft_inputs.h"
 
 namespace {
 

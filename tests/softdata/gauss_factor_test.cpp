@@ -1,6 +1,6 @@
 // The Gaussian factor: the stored constant, the derived parameters, and the
 // integral of the factor, which follows the stored constant.
-#include "gauss_factor.h"
+#include "core/softdata/gauss_factor.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <cstring>
 #include <limits>
 
-#include "romberg.h"
+#include "core/softdata/romberg.h"
 
 namespace {
 

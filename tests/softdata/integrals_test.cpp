@@ -3,16 +3,17 @@
 // unit power factor equal to softdens bit for bit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <vector>
 
-#include "gauss_factor.h"
-#include "gauss_soft_integral.h"
-#include "gauss_soft_moment.h"
-#include "standin.h"
+#include "core/softdata/gauss_factor.h"
+#include "core/softdens/gauss_soft_integral.h"
+#include "core/softstat/gauss_soft_moment.h"
+#include "mex/host/standin/standin.h"
 
 namespace {
 
@@ -33,19 +34,33 @@ struct Outcome {
   std::int32_t status;
 };
 
+// The computations' record of the density, the Gaussian factor and the
+// tolerances.
+softdata::SoftInputs inputsOf(const Density& d, double Mean, double C, double AbsTol,
+                              double RelTol) {
+  softdata::SoftInputs in{};
+  in.softPdfType = d.kind;
+  in.Nl = d.Nl;
+  std::copy(d.Limi.begin(), d.Limi.end(), in.Limi);
+  std::copy(d.Prob.begin(), d.Prob.end(), in.Prob);
+  in.Mean = Mean;
+  in.C = C;
+  in.AbsTol = AbsTol;
+  in.RelTol = RelTol;
+  return in;
+}
+
 Outcome integral(const Density& d, double Mean, double C, double AbsTol, double RelTol) {
-  Outcome o{-5.0, -6.0, -7};
-  softdens::gaussSoftIntegral(d.kind, d.Nl, d.Limi.data(), d.Prob.data(), Mean, C, AbsTol, RelTol,
-                              o.result, o.errEst, o.status);
-  return o;
+  softdata::SoftResult o{-5.0, -6.0, -7};
+  softdens::gaussSoftIntegral(inputsOf(d, Mean, C, AbsTol, RelTol), o);
+  return {o.result, o.errEst, o.status};
 }
 
 Outcome moment(const Density& d, double Mean, double C, double As, double bs, double p,
                double AbsTol, double RelTol) {
-  Outcome o{-5.0, -6.0, -7};
-  softstat::gaussSoftMoment(d.kind, d.Nl, d.Limi.data(), d.Prob.data(), Mean, C, As, bs, p, AbsTol,
-                            RelTol, o.result, o.errEst, o.status);
-  return o;
+  softdata::SoftResult o{-5.0, -6.0, -7};
+  softstat::gaussSoftMoment(inputsOf(d, Mean, C, AbsTol, RelTol), {As, bs, p}, o);
+  return {o.result, o.errEst, o.status};
 }
 
 bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }

@@ -1,6 +1,6 @@
 // Romberg quadrature: the evaluation counts and order, the stopping rules, the
 // flow of non-numbers, the trapezoid stages and Neville's extrapolation.
-#include "romberg.h"
+#include "core/softdata/romberg.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "standin.h"
+#include "mex/host/standin/standin.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The argument tests, conversions and results that softdens and softstat
 // share, run through the stand-in host against the entry of this program.
-#include "soft_gateway_cases.h"
+#include "tests/softdata/soft_gateway_cases.h"
 
 #include <gtest/gtest.h>
 

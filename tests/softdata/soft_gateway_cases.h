@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "standin.h"
+#include "core/softdata/soft_inputs.h"
+#include "mex/host/standin/standin.h"
 
 namespace softcase {
 
@@ -19,6 +20,21 @@ struct Values {
   std::vector<double> Prob;
   double Mean, C, As, bs, p, AbsTol, RelTol;
 };
+
+// The soft density, the Gaussian factor and the tolerances of v as the
+// computations take them.
+inline softdata::SoftInputs inputsOf(const Values& v) {
+  softdata::SoftInputs in{};
+  in.softPdfType = v.softPdfType;
+  in.Nl = v.Nl;
+  for (std::size_t i = 0; i < v.Limi.size() && i < softdata::kSoftPdfCapacity; ++i) in.Limi[i] = v.Limi[i];
+  for (std::size_t i = 0; i < v.Prob.size() && i < softdata::kSoftPdfCapacity; ++i) in.Prob[i] = v.Prob[i];
+  in.Mean = v.Mean;
+  in.C = v.C;
+  in.AbsTol = v.AbsTol;
+  in.RelTol = v.RelTol;
+  return in;
+}
 
 // The entry under test.
 struct SoftModule {

@@ -2,7 +2,7 @@
 // between limits, the clamped grid index, degenerate limit counts, the cursor
 // search agreeing with the plain scan from wherever it starts, and the
 // evaluator chosen once per record agreeing with the evaluation by kind.
-#include "soft_pdf.h"
+#include "core/softdata/soft_pdf.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "standin.h"
+#include "mex/host/standin/standin.h"
 
 namespace {
 

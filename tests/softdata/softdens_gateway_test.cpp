@@ -2,16 +2,19 @@
 // shared gateway cases run against.
 #include <cstdint>
 
-#include "gauss_soft_integral.h"
-#include "soft_gateway_cases.h"
+#include "core/softdens/gauss_soft_integral.h"
+#include "tests/softdata/soft_gateway_cases.h"
 
 namespace softcase {
 
 namespace {
 
 void computeDirectly(const Values& v, double& integral, double& errEst, std::int32_t& status) {
-  softdens::gaussSoftIntegral(v.softPdfType, v.Nl, v.Limi.data(), v.Prob.data(), v.Mean, v.C,
-                              v.AbsTol, v.RelTol, integral, errEst, status);
+  softdata::SoftResult out{integral, errEst, status};
+  softdens::gaussSoftIntegral(inputsOf(v), out);
+  integral = out.result;
+  errEst = out.errEst;
+  status = out.status;
 }
 
 }  // namespace

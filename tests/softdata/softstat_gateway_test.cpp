@@ -5,17 +5,20 @@
 #include <cstdint>
 #include <functional>
 
-#include "gauss_soft_moment.h"
-#include "soft_gateway_cases.h"
-#include "standin.h"
+#include "core/softstat/gauss_soft_moment.h"
+#include "tests/softdata/soft_gateway_cases.h"
+#include "mex/host/standin/standin.h"
 
 namespace softcase {
 
 namespace {
 
 void computeDirectly(const Values& v, double& integral, double& errEst, std::int32_t& status) {
-  softstat::gaussSoftMoment(v.softPdfType, v.Nl, v.Limi.data(), v.Prob.data(), v.Mean, v.C, v.As,
-                            v.bs, v.p, v.AbsTol, v.RelTol, integral, errEst, status);
+  softdata::SoftResult out{integral, errEst, status};
+  softstat::gaussSoftMoment(inputsOf(v), {v.As, v.bs, v.p}, out);
+  integral = out.result;
+  errEst = out.errEst;
+  status = out.status;
 }
 
 }  // namespace

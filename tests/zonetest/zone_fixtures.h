@@ -1,5 +1,5 @@
 // Small polygons and a plain reference of the classification rules, shared by
-// the kernel and gateway tests.
+// the core's and the gateway's tests, and what the tests read of an index.
 #ifndef TESTS_ZONE_FIXTURES_H
 #define TESTS_ZONE_FIXTURES_H
 
@@ -8,9 +8,14 @@
 #include <utility>
 #include <vector>
 
-#include "classify_points.h"
+#include "core/zonetest/zone_index.h"
+#include "tests/zonetest/zone_index_probe.h"
 
 namespace zonefix {
+
+using zonetest::kCrossHigh;
+using zonetest::kCrossLow;
+using zonetest::kZoneTol;
 
 struct Pt {
   double x, y;
@@ -41,16 +46,34 @@ struct Flags {
   bool operator==(const Flags& o) const { return in == o.in && on == o.on; }
 };
 
-// Runs the kernel with an index in ordinary containers.
+// The polygon of vertices and edges given as the host's layouts.
+inline zonetest::Polygon polygonOf(const std::vector<double>& vertices,
+                                   const std::vector<double>& edges) {
+  return {vertices.data(), static_cast<std::int32_t>(vertices.size() / 2), edges.data(),
+          static_cast<std::int32_t>(edges.size() / 2)};
+}
+
+// A heap allocator that books the size of every block it gives, in order.
+struct RecordingAllocator {
+  std::vector<std::size_t> sizes;
+
+  zonetest::ZoneAllocator allocator() {
+    return {[](void* self, std::size_t bytes) {
+              static_cast<RecordingAllocator*>(self)->sizes.push_back(bytes);
+              return zonetest::heapAllocator().allocate(nullptr, bytes);
+            },
+            [](void*, void* block) { zonetest::heapAllocator().release(nullptr, block); }, this};
+  }
+};
+
+// Runs the core's index on the heap.
 inline std::vector<Flags> classify(const std::vector<double>& vertices,
                                    const std::vector<double>& edges,
                                    const std::vector<Pt>& points) {
-  const auto N = static_cast<std::int32_t>(points.size());
   std::vector<double> xy = flatten(points);
   std::vector<std::uint8_t> in(points.size(), 0xCD), on(points.size(), 0xCD);
-  const OwnedZoneIndex index(vertices.data(), static_cast<std::int32_t>(vertices.size() / 2),
-                             edges.data(), static_cast<std::int32_t>(edges.size() / 2));
-  classifyPoints(xy.data(), N, in.data(), on.data(), index.index());
+  const zonetest::ZoneIndex index(polygonOf(vertices, edges));
+  index.classify(xy.data(), points.size(), in.data(), on.data());
   std::vector<Flags> out;
   for (std::size_t i = 0; i < points.size(); ++i) out.push_back({in[i], on[i]});
   return out;

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "standin.h"
-#include "zone_fixtures.h"
+#include "mex/host/standin/standin.h"
+#include "tests/zonetest/zone_fixtures.h"
 
 namespace {
 
@@ -183,7 +183,7 @@ TEST_F(ZonetestGateway, StoresOnlyIntoTheOfferedSlots) {
 
 // What a call must ask of the host, block by block, for one edge set: the
 // default ring when no edge list is given, the boundary flags when the second
-// result has no slot, and the index's four arrays sized as the kernel plans
+// result has no slot, and the index's four arrays sized as the core plans
 // them.
 struct RequestCase {
   const char* name;
@@ -206,7 +206,6 @@ TEST_F(ZonetestGateway, RequestsEveryBlockOnceAndReleasesIt) {
   for (const RequestCase& c : cases) {
     const std::vector<double> flat = zonefix::flatten(c.vertices);
     const std::vector<double> edges = c.edges.empty() ? zonefix::ring(c.vertices.size()) : c.edges;
-    const auto Nedge = static_cast<std::int32_t>(edges.size() / 2);
     const std::size_t E = edges.size() / 2;
     std::vector<const mxArray*> inputs = {points({{0.5, 0.5}, {0.25, 0.75}}),
                                           standin::makeDouble(2, c.vertices.size(), flat)};
@@ -214,16 +213,13 @@ TEST_F(ZonetestGateway, RequestsEveryBlockOnceAndReleasesIt) {
     const Call call = run(inputs, c.nlhs);
     ASSERT_FALSE(call.r.failed) << c.name;
 
-    const ZoneIndexSizes sizes = zoneIndexSizes(Nedge);
-    const OwnedZoneIndex plan(flat.data(), static_cast<std::int32_t>(c.vertices.size()),
-                              edges.data(), Nedge);
-    const std::size_t entries = plan.index().entryCount;
+    zonefix::RecordingAllocator plan;  // what the core's index asks for, block by block
+    { const zonetest::ZoneIndex index(zonefix::polygonOf(flat, edges), plan.allocator()); }
     std::vector<std::size_t> want;  // bytes of each block, in order of request
     if (c.edges.empty()) want.push_back(16 * c.vertices.size());
     if (c.nlhs < 2) want.push_back(2);  // one byte per point
-    for (std::size_t bytes : {4 * sizes.slotStart, 4 * sizes.edgeStripes, sizeof(EdgeBox) * entries,
-                              sizeof(Segment) * entries})
-      want.push_back(bytes);
+    ASSERT_EQ(plan.sizes.size(), 4u) << c.name;
+    want.insert(want.end(), plan.sizes.begin(), plan.sizes.end());
 
     std::vector<std::size_t> mallocs, frees;
     for (const Request& r : call.r.requests) {

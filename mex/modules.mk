@@ -1,0 +1,10 @@
+# The MEX modules: the sources of each, relative to the project's root, with
+# the core's groups of core/sources.mk. Every build of a module takes its
+# sources from here (CMake for the stand-in host, GNU Octave and 32-bit
+# Windows; the Octave package's Makefile; mex/build_mex.m for MATLAB) and adds
+# the host backend it builds for (mex/host/<host>/). modules lists the modules.
+mex_soft = $(softdata_core) mex/host/host_console.cpp mex/softdata/soft_gateway.cpp
+zonetest = $(zonetest_core) mex/zonetest/zonetest_gateway.cpp
+softdens = $(softdens_core) $(mex_soft) mex/softdens/softdens_gateway.cpp
+softstat = $(softstat_core) $(mex_soft) mex/softstat/softstat_gateway.cpp
+modules = zonetest softdens softstat

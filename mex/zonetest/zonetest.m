@@ -1,0 +1,86 @@
+%ZONETEST  Which points lie inside a polygon, and which on its boundary.
+%
+%   in = zonetest(X, node)
+%   in = zonetest(X, node, edge)
+%   [in, on] = zonetest(X, node)
+%   [in, on] = zonetest(X, node, edge)
+%
+%   Classifies every point of X against the polygon whose vertices are node
+%   and whose sides are edge. A point is inside when a horizontal ray from it
+%   to the right crosses an odd number of edges (the even-odd rule over the
+%   whole edge set), so several rings, holes and repeated edges need no
+%   special treatment. A point on the boundary always counts as inside.
+%
+%   Arguments (real, full double arrays):
+%     X      2 x N: the points, row 1 x and row 2 y, one column per point.
+%            N may be 0.
+%     node   2 x Nnode: the vertices, same layout; vertex v is column v.
+%     edge   2 x Nedge (optional): column k holds the numbers of the two
+%            vertices at the ends of edge k, counted from 1. The direction
+%            of an edge does not matter. Without edge, the vertices form one
+%            closed ring in their order: (1,2), (2,3), ..., (Nnode,1); one
+%            vertex gives the single edge (1,1). An edge with no columns
+%            gives no edges at all, so every point is outside. Rows past the
+%            second are still read in storage order, as Nedge consecutive
+%            pairs. Inputs after the third are ignored.
+%
+%   Results (1 x N logical):
+%     in     true where the point is inside the polygon or on its boundary.
+%     on     true where the point is on the boundary.
+%   With zero or one requested output only in is returned.
+%
+%   Rules:
+%   - Vertex numbers are truncated toward zero: 2.9 names vertex 2.
+%   - The boundary band is a test on the cross product of the point's
+%     vectors to an edge's two ends: |cross| < tol, tol = 1.2207e-5, and
+%     only inside the edge's bounding box. Its width in distance is tol
+%     divided by the edge's length: wide for short edges in small
+%     coordinates, narrow for long ones. A point off an axis-parallel edge
+%     by any amount lies outside that edge's bounding box and is not on it.
+%   - A point just outside a right-hand side of the polygon can count as
+%     inside: a crossing up to 1.2207e-5*(xFar - px) to the left of the point
+%     still counts, where px is the point's x and xFar is the largest vertex
+%     x (at least 0) plus tol. Every vertex takes part in xFar, also one
+%     that no edge uses.
+%   - Where the ray runs exactly through a vertex, an edge that has the
+%     vertex as its lower end counts and one that has it as its upper end
+%     does not; horizontal edges are never crossed.
+%   - A point with a NaN coordinate is neither inside nor on the boundary.
+%     Infinite coordinates follow the same rules as finite ones, with IEEE
+%     arithmetic on the infinities: a point at infinity is outside a ring of
+%     finite vertices, but a ring with a vertex at infinity can hold it
+%     (zonetest([-Inf; 0.5], [-Inf 1 1 -Inf; 0 0 1 1]) gives in = 1).
+%   - Requested into a cs-list, as in [r{1:3}] = zonetest(...), Octave
+%     fills r{1} and r{2} and leaves r{3} undefined without an error.
+%
+%   Errors, in the order the checks are made:
+%     "zonetest requires at least 2 input arguments"
+%                                   no input at all, or X alone (once X has
+%                                   passed its own shape check)
+%     "X must be (2 x N)"           X has not 2 rows
+%     "node must be (2 x Nnode)"    node has not 2 rows
+%     "X must be a real double array"
+%                                   X is not a real, full double array
+%                                   (integer, logical, char, complex and
+%                                   sparse arrays are refused); likewise
+%                                   "node must be ..." and "edge must be ..."
+%     "edge must be (2 x Nedge)"    edge has columns but fewer than 2 rows
+%     "X has too many columns"      more than 2147483647 columns
+%     "node has too many columns"   more than 2147483647 columns, or more
+%                                   than 1073741823 without edge
+%     "edge has too many columns"   more than 1073741823 columns
+%     "edge must hold vertex numbers from 1 to Nnode"
+%                                   an edge end that does not truncate to a
+%                                   vertex number from 1 to Nnode (NaN too)
+%   So X and node both of the wrong shape report "X must be (2 x N)". Octave
+%   shows each message after the function's name, as in
+%   "zonetest: X must be (2 x N)".
+%
+%   Example: a square with a square hole, given as two rings of edges.
+%     node = [0 4 4 0 1 3 3 1; 0 0 4 4 1 1 3 3];
+%     edge = [1 2 3 4 5 6 7 8; 2 3 4 1 6 7 8 5];
+%     [in, on] = zonetest([2 0.5 1 5; 2 2 2 2], node, edge)
+%     % in = 0 1 1 0, on = 0 0 1 0: the hole, inside, on the hole's side,
+%     % outside.
+%
+%   See also softdens, softstat, inpolygon.
