@@ -88,24 +88,18 @@ struct Readable {
   SoftRule notRealDouble;
 };
 
-constexpr Readable kSoftdensReads[] = {
+// Read by both functions, then (softstat) the power factor, then the
+// tolerances, which follow the last of them.
+constexpr Readable kDensityReads[] = {
     {kLimiArg, SoftRule::kNone, SoftRule::kLimiClass},
     {kProbArg, SoftRule::kNone, SoftRule::kProbClass},
     {kMeanArg, SoftRule::kNone, SoftRule::kMeanClass},
     {kCArg, SoftRule::kNone, SoftRule::kCClass},
-    {kSoftdensAbsTolArg, SoftRule::kAbsTolEmpty, SoftRule::kAbsTolClass},
-    {kSoftdensRelTolArg, SoftRule::kRelTolEmpty, SoftRule::kRelTolClass},
 };
-constexpr Readable kSoftstatReads[] = {
-    {kLimiArg, SoftRule::kNone, SoftRule::kLimiClass},
-    {kProbArg, SoftRule::kNone, SoftRule::kProbClass},
-    {kMeanArg, SoftRule::kNone, SoftRule::kMeanClass},
-    {kCArg, SoftRule::kNone, SoftRule::kCClass},
+constexpr Readable kPowerReads[] = {
     {kAsArg, SoftRule::kNone, SoftRule::kAsClass},
     {kBsArg, SoftRule::kNone, SoftRule::kBsClass},
     {kPArg, SoftRule::kNone, SoftRule::kPClass},
-    {kSoftstatAbsTolArg, SoftRule::kAbsTolEmpty, SoftRule::kAbsTolClass},
-    {kSoftstatRelTolArg, SoftRule::kRelTolEmpty, SoftRule::kRelTolClass},
 };
 
 template <std::size_t N>
@@ -116,6 +110,13 @@ SoftRule readableRule(const ArgShape* args, const Readable (&reads)[N]) {
     if (!a.realDouble) return r.notRealDouble;
   }
   return SoftRule::kNone;
+}
+
+// The tolerances' rules, AbsTol at absTol and RelTol after it.
+SoftRule toleranceRule(const ArgShape* args, int absTol) {
+  const Readable reads[] = {{absTol, SoftRule::kAbsTolEmpty, SoftRule::kAbsTolClass},
+                            {absTol + 1, SoftRule::kRelTolEmpty, SoftRule::kRelTolClass}};
+  return readableRule(args, reads);
 }
 
 // Every rule after the counts, in order.
@@ -129,7 +130,10 @@ SoftRule argumentRule(const SoftCall& call, SoftCheck& check) {
     if (!isScalar(args[kBsArg])) return SoftRule::kBsShape;
     if (!isScalar(args[kPArg])) return SoftRule::kPShape;
   }
-  rule = moment ? readableRule(args, kSoftstatReads) : readableRule(args, kSoftdensReads);
+  rule = readableRule(args, kDensityReads);
+  if (rule == SoftRule::kNone && moment) rule = readableRule(args, kPowerReads);
+  if (rule == SoftRule::kNone)
+    rule = toleranceRule(args, moment ? kSoftstatAbsTolArg : kSoftdensAbsTolArg);
   if (rule != SoftRule::kNone) return rule;
   if (check.Nl < 1) return SoftRule::kNlBelowOne;
   if (check.softPdfType == 3 || check.softPdfType == 4) return gridRule(args[kLimiArg].data, check.Nl);
