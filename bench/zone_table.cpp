@@ -183,7 +183,7 @@ int run(const std::string& dir, bool quick) {
     auto setUp = [&] { return std::make_unique<zonetest::ZoneIndex>(polygon, arena.allocator()); };
     std::unique_ptr<zonetest::ZoneIndex> index = setUp();
     f.entriesPerEdge =
-        static_cast<double>(arena.sizes().at(2) / sizeof(zonetest::detail::EntryBox)) / E;
+        static_cast<double>(zonetest::detail::ZoneIndexProbe::layout(*index).entryCount) / E;
     f.levels = zonetest::detail::ZoneIndexProbe::layout(*index).usedLevelCount;
     const auto count = static_cast<std::size_t>(N);
 

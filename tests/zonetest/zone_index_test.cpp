@@ -418,7 +418,7 @@ TEST(ClassifyPoints, AgreesWithThePlainRulesOnHardEdgeSets) {
       const zonetest::ZoneIndex index(zonefix::polygonOf(flat, set.edges), blocks.allocator());
       ASSERT_GE(zonetest::detail::ZoneIndexProbe::layout(index).usedLevelCount, c.levelsAtLeast)
           << c.name;
-      const std::size_t entries = blocks.sizes.at(2) / sizeof(zonetest::detail::EntryBox);
+      const std::size_t entries = zonetest::detail::ZoneIndexProbe::layout(index).entryCount;
       ASSERT_LE(entries, kZoneMaxCopies * set.edges.size() / 2) << c.name;
       const std::vector<Flags> got = zonefix::classify(flat, set.edges, pts);
       for (std::size_t i = 0; i < pts.size(); ++i) {
