@@ -7,6 +7,9 @@ SOFTZONE_BUILD_PACKAGES="cmake g++ make libgtest-dev"
 SOFTZONE_OCTAVE_PACKAGES="octave liboctave-dev gnuplot-nox fonts-freefont-otf"
 # Packages for the benchmarks (not needed by the build or the tests).
 SOFTZONE_BENCH_PACKAGES="libbenchmark-dev libgeos++-dev libgeos-dev"
+# Real country borders for the benchmarks (gmt coast -E<code> -M); optional:
+# tools/bench.sh leaves them out when gmt is missing.
+SOFTZONE_BORDER_PACKAGES="gmt gmt-dcw"
 # Packages for the 32-bit Windows modules and running them under Wine.
 SOFTZONE_WINDOWS_PACKAGES="g++-mingw-w64-i686-win32 binutils-mingw-w64-i686 wine wine32:i386"
 

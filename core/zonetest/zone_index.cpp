@@ -98,6 +98,52 @@ StripeSpan spanOf(const ZoneLayout& x, const EdgeBox& b) {
   return {first, last, levelOf(first, last)};
 }
 
+// The set-up splits its passes over the edges among threads from this many
+// edges per thread; the counters several threads add to are then updated by
+// atomic operations (GCC and Clang builtins; other compilers build on one
+// thread).
+constexpr size_t kMinEdgesPerPiece = 32768;
+
+#if defined(__GNUC__)
+constexpr bool kAtomicBuild = true;
+#else
+constexpr bool kAtomicBuild = false;
+#endif
+
+// Adds d to a counter that other threads may add to at the same time when
+// shared.
+template <class T>
+inline void addTo(T& v, T d, bool shared) {
+#if defined(__GNUC__)
+  if (shared) {
+    __atomic_fetch_add(&v, d, __ATOMIC_RELAXED);
+    return;
+  }
+#endif
+  v = static_cast<T>(v + d);
+}
+
+// Returns a cursor and moves it on by one, likewise.
+inline uint32_t takeNext(uint32_t& cursor, bool shared) {
+#if defined(__GNUC__)
+  if (shared) return __atomic_fetch_add(&cursor, 1u, __ATOMIC_RELAXED);
+#endif
+  return cursor++;
+}
+
+// Flips bits of a word that other threads may flip at the same time when
+// shared.
+template <class T>
+inline void flipIn(T& v, T bits, bool shared) {
+#if defined(__GNUC__)
+  if (shared) {
+    __atomic_fetch_xor(&v, bits, __ATOMIC_RELAXED);
+    return;
+  }
+#endif
+  v = static_cast<T>(v ^ bits);
+}
+
 void* heapAllocate(void*, size_t bytes) { return std::malloc(bytes > 0 ? bytes : 1); }
 void heapRelease(void*, void* block) { std::free(block); }
 
@@ -109,8 +155,11 @@ const ZoneAllocator& heapAllocator() {
 }
 
 ZoneIndex::ZoneIndex(const Polygon& polygon, const ZoneAllocator& allocator)
+    : ZoneIndex(polygon, allocator, zoneThreadSetting()) {}
+
+ZoneIndex::ZoneIndex(const Polygon& polygon, const ZoneAllocator& allocator, unsigned threads)
     : allocator_(allocator) {
-  build(polygon);
+  build(polygon, threads);
 }
 
 // Takes one block from the allocator and books it; a block of no bytes is
@@ -130,7 +179,7 @@ ZoneIndex::~ZoneIndex() {
 // Set-up: xFar, the edges' ranges and the parity of every vertex's edge ends,
 // then the stripes and their entries, then the free-cell grid where the edge
 // set allows it. The blocks are obtained in the order of Block.
-void ZoneIndex::build(const Polygon& polygon) {
+void ZoneIndex::build(const Polygon& polygon, unsigned threads) {
   ZoneLayout& x = layout_;
   const double* vertices = polygon.vertices;
   const double* edges = polygon.edges;
@@ -152,30 +201,52 @@ void ZoneIndex::build(const Polygon& polygon) {
   auto* edgeBoxes = static_cast<EdgeBox*>(obtain(kEdgeBoxes, sizeof(EdgeBox) * edgeCount));
   if (edgeBoxes == nullptr && edgeCount > 0) return;
 
+  pieces_ = kAtomicBuild ? detail::piecesFor(edgeCount, threads, kMinEdgesPerPiece) : 1;
+  const bool shared = pieces_ > 1;
+
   // The ranges of the edges, whether every edge coordinate is finite, and
   // the parity of each vertex's number of edge ends (an edge from a vertex to
-  // itself gives it two).
-  double yLo = std::numeric_limits<double>::infinity();
-  double yHi = -std::numeric_limits<double>::infinity();
-  double xLo = yLo, xHi = yHi;
-  bool finite = true;
-  for (size_t k = 0; k < edgeCount; ++k) {
-    const size_t a = vertexOf(edges[2 * k]);
-    const size_t c = vertexOf(edges[2 * k + 1]);
-    degrees[a >> 6] ^= uint64_t{1} << (a & 63);
-    degrees[c >> 6] ^= uint64_t{1} << (c & 63);
-    const EdgeEnds s{vertices[2 * a], vertices[2 * a + 1], vertices[2 * c], vertices[2 * c + 1]};
-    const EdgeBox b = boxOf(s);
-    edgeBoxes[k] = b;
-    if (b.ymin < yLo) yLo = b.ymin;
-    if (b.ymax > yHi) yHi = b.ymax;
-    if (b.xmin < xLo) xLo = b.xmin;
-    if (b.xmax > xHi) xHi = b.xmax;
-    finite = finite && std::isfinite(s.x1) && std::isfinite(s.y1) && std::isfinite(s.x2) &&
-             std::isfinite(s.y2);
+  // itself gives it two); each piece of the edges finds its own ranges.
+  struct Ranges {
+    double yLo = std::numeric_limits<double>::infinity();
+    double yHi = -std::numeric_limits<double>::infinity();
+    double xLo = std::numeric_limits<double>::infinity();
+    double xHi = -std::numeric_limits<double>::infinity();
+    bool finite = true;
+  };
+  Ranges parts[kZoneMaxThreads];
+  detail::forPieces(edgeCount, pieces_, [&](size_t piece, size_t begin, size_t end) {
+    Ranges r;
+    for (size_t k = begin; k < end; ++k) {
+      const size_t a = vertexOf(edges[2 * k]);
+      const size_t c = vertexOf(edges[2 * k + 1]);
+      flipIn(degrees[a >> 6], uint64_t{1} << (a & 63), shared);
+      flipIn(degrees[c >> 6], uint64_t{1} << (c & 63), shared);
+      const EdgeEnds s{vertices[2 * a], vertices[2 * a + 1], vertices[2 * c], vertices[2 * c + 1]};
+      const EdgeBox b = boxOf(s);
+      edgeBoxes[k] = b;
+      if (b.ymin < r.yLo) r.yLo = b.ymin;
+      if (b.ymax > r.yHi) r.yHi = b.ymax;
+      if (b.xmin < r.xLo) r.xLo = b.xmin;
+      if (b.xmax > r.xHi) r.xHi = b.xmax;
+      r.finite = r.finite && std::isfinite(s.x1) && std::isfinite(s.y1) && std::isfinite(s.x2) &&
+                 std::isfinite(s.y2);
+    }
+    parts[piece] = r;
+  });
+  Ranges all;
+  for (size_t p = 0; p < pieces_; ++p) {
+    const Ranges& r = parts[p];
+    if (r.yLo < all.yLo) all.yLo = r.yLo;
+    if (r.yHi > all.yHi) all.yHi = r.yHi;
+    if (r.xLo < all.xLo) all.xLo = r.xLo;
+    if (r.xHi > all.xHi) all.xHi = r.xHi;
+    all.finite = all.finite && r.finite;
   }
-  x.yLo = yLo;
-  x.yHi = yHi;
+  x.yLo = all.yLo;
+  x.yHi = all.yHi;
+  const double xLo = all.xLo, xHi = all.xHi;
+  const bool finite = all.finite;
   bool evenDegrees = true;
   for (size_t w = 0; w < degreeWords; ++w) evenDegrees = evenDegrees && degrees[w] == 0;
 
@@ -207,11 +278,14 @@ bool ZoneIndex::buildStripes(const Polygon& polygon, const EdgeBox* edgeBoxes,
 
   // The edge ends (other than NaN) of every bucket, counted in stripeBase.
   std::fill(buckets, buckets + 2 * (size_t{B} + 1), 0u);
-  for (size_t k = 0; k < edgeCount; ++k) {
-    const EdgeBox& b = edgeBoxes[k];
-    if (!std::isnan(b.ymin)) ++stripeBase[cellOf(b.ymin, x.yLo, x.bucketScale, B)];
-    if (!std::isnan(b.ymax)) ++stripeBase[cellOf(b.ymax, x.yLo, x.bucketScale, B)];
-  }
+  const bool shared = pieces_ > 1;
+  detail::forPieces(edgeCount, pieces_, [&](size_t, size_t begin, size_t end) {
+    for (size_t k = begin; k < end; ++k) {
+      const EdgeBox& b = edgeBoxes[k];
+      if (!std::isnan(b.ymin)) addTo(stripeBase[cellOf(b.ymin, x.yLo, x.bucketScale, B)], 1u, shared);
+      if (!std::isnan(b.ymax)) addTo(stripeBase[cellOf(b.ymax, x.yLo, x.bucketScale, B)], 1u, shared);
+    }
+  });
   // The crowded buckets' ends go to splits, bucket after bucket.
   size_t crowded = 0;
   for (uint32_t b = 0; b < B; ++b) {
@@ -229,12 +303,14 @@ bool ZoneIndex::buildStripes(const Polygon& polygon, const EdgeBox* edgeBoxes,
     auto put = [&](double y) {
       if (std::isnan(y)) return;
       const uint32_t b = cellOf(y, x.yLo, x.bucketScale, B);
-      if (stripeBase[b] > kCrowdedEnds) splits[splitStart[b + 1]++] = y;
+      if (stripeBase[b] > kCrowdedEnds) splits[takeNext(splitStart[b + 1], shared)] = y;
     };
-    for (size_t k = 0; k < edgeCount; ++k) {
-      put(edgeBoxes[k].ymin);
-      put(edgeBoxes[k].ymax);
-    }
+    detail::forPieces(edgeCount, pieces_, [&](size_t, size_t begin, size_t end) {
+      for (size_t k = begin; k < end; ++k) {
+        put(edgeBoxes[k].ymin);
+        put(edgeBoxes[k].ymax);
+      }
+    });
     // Sort each crowded bucket and keep a split at each distinct ordinate
     // that closes kEndsPerSplit ends since the last split, packed to the
     // front; an ordinate shared by many ends always becomes a split.
@@ -286,15 +362,17 @@ bool ZoneIndex::buildStripes(const Polygon& polygon, const EdgeBox* edgeBoxes,
   auto* spans = static_cast<uint32_t*>(obtain(kSpans, sizeof(uint32_t) * 2 * edgeCount));
   if (spans == nullptr && edgeCount > 0) return false;
   std::fill(slotStart, slotStart + slots + 2, 0u);
-  for (size_t k = 0; k < edgeCount; ++k) {
-    const StripeSpan sp = spanOf(x, edgeBoxes[k]);
-    const int l = sp.level;
-    const uint32_t firstSlot = x.levelBase[l] + (sp.first >> l);
-    const uint32_t lastSlot = x.levelBase[l] + (sp.last >> l);
-    spans[2 * k] = firstSlot;
-    spans[2 * k + 1] = lastSlot;
-    for (uint32_t c = firstSlot; c <= lastSlot; ++c) ++slotStart[c + 1];
-  }
+  detail::forPieces(edgeCount, pieces_, [&](size_t, size_t begin, size_t end) {
+    for (size_t k = begin; k < end; ++k) {
+      const StripeSpan sp = spanOf(x, edgeBoxes[k]);
+      const int l = sp.level;
+      const uint32_t firstSlot = x.levelBase[l] + (sp.first >> l);
+      const uint32_t lastSlot = x.levelBase[l] + (sp.last >> l);
+      spans[2 * k] = firstSlot;
+      spans[2 * k + 1] = lastSlot;
+      for (uint32_t c = firstSlot; c <= lastSlot; ++c) addTo(slotStart[c + 1], 1u, shared);
+    }
+  });
   for (uint32_t c = 1; c <= slots; ++c) slotStart[c] += slotStart[c - 1];
   const size_t entries = slotStart[slots];
   x.slotStart = slotStart;
@@ -309,12 +387,15 @@ bool ZoneIndex::buildStripes(const Polygon& polygon, const EdgeBox* edgeBoxes,
   auto* ends = static_cast<EdgeEnds*>(obtain(kSegments, sizeof(EdgeEnds) * entries));
   if (ends == nullptr && entries > 0) return false;
 
-  // Store every edge in each slot of its level, in edge order within a slot.
+  // Store every edge in each slot of its level: in edge order within a slot
+  // on one thread, in no fixed order when several share the cursors.
   if (edgeCount > 0) std::copy(slotStart, slotStart + slots, cursor);
-  for (size_t k = 0; k < edgeCount; ++k) {
-    const EdgeEnds s = endsOf(vertices, edges, k);
-    for (uint32_t c = spans[2 * k]; c <= spans[2 * k + 1]; ++c) ends[cursor[c]++] = s;
-  }
+  detail::forPieces(edgeCount, pieces_, [&](size_t, size_t begin, size_t end) {
+    for (size_t k = begin; k < end; ++k) {
+      const EdgeEnds s = endsOf(vertices, edges, k);
+      for (uint32_t c = spans[2 * k]; c <= spans[2 * k + 1]; ++c) ends[takeNext(cursor[c], shared)] = s;
+    }
+  });
   x.ends = ends;
   return true;
 }
@@ -405,28 +486,31 @@ bool ZoneIndex::buildGrid(const EdgeBox* edgeBoxes, std::size_t edgeCount, doubl
   firstY[0] = x.yLo;
   for (uint32_t j = 1; j < R; ++j) firstY[j] = firstOfRow(x.yLo, x.yHi, x.rowScale, x.gridRows, j);
 
-  for (size_t k = 0; k < edgeCount; ++k) {
-    const EdgeBox& b = edgeBoxes[k];
-    const uint32_t c0 = cellOf(b.xmin, x.gxLo, x.colScale, x.gridCols);
-    const uint32_t c1 = cellOf(b.xmax, x.gxLo, x.colScale, x.gridCols);
-    const uint32_t r0 = cellOf(b.ymin, x.yLo, x.rowScale, x.gridRows);
-    const uint32_t r1 = cellOf(b.ymax, x.yLo, x.rowScale, x.gridRows);
-    // The box's cells, as the corners of a rectangle of counts (unsigned
-    // arithmetic wraps, and the sums below are exact counts again).
-    marks[r0 * (C + 1) + c0] += 1;
-    marks[r0 * (C + 1) + c1 + 1] -= 1;
-    marks[(r1 + 1) * (C + 1) + c0] -= 1;
-    marks[(r1 + 1) * (C + 1) + c1 + 1] += 1;
-    // The rows whose lowest ordinate the edge crosses: from r0, or the next
-    // row when that ordinate lies below ymin, to r1, or the row before when
-    // that ordinate is ymax itself.
-    const uint32_t ja = firstY[r0] >= b.ymin ? r0 : r0 + 1;
-    const uint32_t jb1 = firstY[r1] < b.ymax ? r1 + 1 : r1;  // one past the last
-    if (ja < jb1) {
-      cells[ja * C + c0] ^= 1u;
-      if (jb1 < R) cells[jb1 * C + c0] ^= 1u;
+  const bool shared = pieces_ > 1;
+  detail::forPieces(edgeCount, pieces_, [&](size_t, size_t begin, size_t end) {
+    for (size_t k = begin; k < end; ++k) {
+      const EdgeBox& b = edgeBoxes[k];
+      const uint32_t c0 = cellOf(b.xmin, x.gxLo, x.colScale, x.gridCols);
+      const uint32_t c1 = cellOf(b.xmax, x.gxLo, x.colScale, x.gridCols);
+      const uint32_t r0 = cellOf(b.ymin, x.yLo, x.rowScale, x.gridRows);
+      const uint32_t r1 = cellOf(b.ymax, x.yLo, x.rowScale, x.gridRows);
+      // The box's cells, as the corners of a rectangle of counts (unsigned
+      // arithmetic wraps, and the sums below are exact counts again).
+      addTo(marks[r0 * (C + 1) + c0], 1u, shared);
+      addTo(marks[r0 * (C + 1) + c1 + 1], UINT32_MAX, shared);
+      addTo(marks[(r1 + 1) * (C + 1) + c0], UINT32_MAX, shared);
+      addTo(marks[(r1 + 1) * (C + 1) + c1 + 1], 1u, shared);
+      // The rows whose lowest ordinate the edge crosses: from r0, or the next
+      // row when that ordinate lies below ymin, to r1, or the row before when
+      // that ordinate is ymax itself.
+      const uint32_t ja = firstY[r0] >= b.ymin ? r0 : r0 + 1;
+      const uint32_t jb1 = firstY[r1] < b.ymax ? r1 + 1 : r1;  // one past the last
+      if (ja < jb1) {
+        flipIn(cells[ja * C + c0], std::uint8_t{1}, shared);
+        if (jb1 < R) flipIn(cells[jb1 * C + c0], std::uint8_t{1}, shared);
+      }
     }
-  }
+  });
   // Row by row: the counts of boxes over each cell (sums along the row and
   // down the columns), the toggles accumulated down the columns (kept in bit
   // 1 of each cell for the next row), then from the right the parity of the

@@ -267,13 +267,31 @@ void classifyRange(const ZoneLayout& x, const Rule& rule, const double* points, 
   }
 }
 
-// Runs task(begin, end) over [0, count) in up to threads pieces of at least
-// minPiece items, each on a thread of its own but the first, which the
-// calling thread takes; returns when all have ended. A thread that cannot be
-// started leaves its piece to the calling thread.
-void runInPieces(std::size_t count, unsigned threads, std::size_t minPiece,
-                 void (*task)(const void* context, std::size_t begin, std::size_t end),
+// How many pieces runInPieces cuts count items into: at most threads (and
+// kZoneMaxThreads), each of at least minPiece items, and 1 where the build
+// has no threads.
+std::size_t piecesFor(std::size_t count, unsigned threads, std::size_t minPiece);
+
+// Runs task(context, piece, begin, end) for each of the pieces of [0, count)
+// (piece p is [p * count / pieces, (p + 1) * count / pieces)), each on a
+// thread of its own but piece 0, which the calling thread takes; returns when
+// all have ended. A thread that cannot be started leaves its piece to the
+// calling thread.
+void runInPieces(std::size_t count, std::size_t pieces,
+                 void (*task)(const void* context, std::size_t piece, std::size_t begin,
+                              std::size_t end),
                  const void* context);
+
+// runInPieces with a callable f(piece, begin, end).
+template <class F>
+void forPieces(std::size_t count, std::size_t pieces, const F& f) {
+  runInPieces(
+      count, pieces,
+      [](const void* context, std::size_t piece, std::size_t begin, std::size_t end) {
+        (*static_cast<const F*>(context))(piece, begin, end);
+      },
+      &f);
+}
 
 // Lets the index's own tests read its layout.
 struct ZoneIndexProbe;
@@ -283,8 +301,12 @@ struct ZoneIndexProbe;
 // An index over one edge set.
 class ZoneIndex {
  public:
-  // Builds the index of polygon, with storage from allocator.
+  // Builds the index of polygon, with storage from allocator, on up to
+  // zoneThreadSetting() threads.
   explicit ZoneIndex(const Polygon& polygon, const ZoneAllocator& allocator = heapAllocator());
+  // The same on up to threads threads (0 and 1: the calling thread only).
+  // The outputs of classify do not depend on the thread count.
+  ZoneIndex(const Polygon& polygon, const ZoneAllocator& allocator, unsigned threads);
   ~ZoneIndex();
   ZoneIndex(const ZoneIndex&) = delete;
   ZoneIndex& operator=(const ZoneIndex&) = delete;
@@ -340,7 +362,7 @@ class ZoneIndex {
 
   friend struct detail::ZoneIndexProbe;
 
-  void build(const Polygon& polygon);
+  void build(const Polygon& polygon, unsigned threads);
   bool buildStripes(const Polygon& polygon, const EdgeBox* edgeBoxes, std::size_t edgeCount);
   bool buildGrid(const EdgeBox* edgeBoxes, std::size_t edgeCount, double xLo, double xHi);
   void* obtain(Block block, std::size_t bytes);
@@ -349,6 +371,7 @@ class ZoneIndex {
   void* blocks_[kBlockCount] = {};
   std::size_t storageBytes_ = 0;
   bool ready_ = false;
+  std::size_t pieces_ = 1;  // pieces of the edges the set-up's passes run in
   detail::ZoneLayout layout_;
 };
 
@@ -359,23 +382,13 @@ void ZoneIndex::classifyWith(const Rule& rule, const double* points, std::size_t
     for (std::size_t p = 0; p < count; ++p) in[p] = on[p] = 0;
     return;
   }
-  struct Job {
-    const detail::ZoneLayout* layout;
-    const Rule* rule;
-    const double* points;
-    std::uint8_t* in;
-    std::uint8_t* on;
-  };
-  const Job job{&layout_, &rule, points, in, on};
+  const detail::ZoneLayout& x = layout_;
   // Below some thousands of points a thread costs more than it saves.
   constexpr std::size_t kMinPiece = 16384;
-  detail::runInPieces(
-      count, threads, kMinPiece,
-      [](const void* context, std::size_t begin, std::size_t end) {
-        const Job& j = *static_cast<const Job*>(context);
-        detail::classifyRange(*j.layout, *j.rule, j.points, begin, end, j.in, j.on);
-      },
-      &job);
+  detail::forPieces(count, detail::piecesFor(count, threads, kMinPiece),
+                    [&](std::size_t, std::size_t begin, std::size_t end) {
+                      detail::classifyRange(x, rule, points, begin, end, in, on);
+                    });
 }
 
 template <class Visit>

@@ -53,16 +53,27 @@ unsigned zoneThreadSetting() {
 
 namespace detail {
 
-void runInPieces(std::size_t count, unsigned threads, std::size_t minPiece,
-                 void (*task)(const void* context, std::size_t begin, std::size_t end),
-                 const void* context) {
+std::size_t piecesFor(std::size_t count, unsigned threads, std::size_t minPiece) {
+#if SOFTZONE_ZONE_THREADS
   std::size_t pieces = threads > kZoneMaxThreads ? kZoneMaxThreads : threads;
   if (minPiece == 0) minPiece = 1;
   if (pieces > count / minPiece) pieces = count / minPiece;
+  return pieces > 1 ? pieces : 1;
+#else
+  (void)count;
+  (void)threads;
+  (void)minPiece;
+  return 1;
+#endif
+}
+
+void runInPieces(std::size_t count, std::size_t pieces,
+                 void (*task)(const void* context, std::size_t piece, std::size_t begin,
+                              std::size_t end),
+                 const void* context) {
 #if SOFTZONE_ZONE_THREADS
+  if (pieces > kZoneMaxThreads) pieces = kZoneMaxThreads;
   if (pieces > 1) {
-    // Piece p is [p * count / pieces, (p + 1) * count / pieces); the calling
-    // thread takes piece 0 and every piece whose thread did not start.
     auto bound = [&](std::size_t p) {
       return static_cast<std::size_t>(static_cast<unsigned long long>(count) * p / pieces);
     };
@@ -70,26 +81,26 @@ void runInPieces(std::size_t count, unsigned threads, std::size_t minPiece,
     bool started[kZoneMaxThreads] = {};
     for (std::size_t p = 1; p < pieces; ++p) {
       try {
-        workers[p] = std::thread(task, context, bound(p), bound(p + 1));
+        workers[p] = std::thread(task, context, p, bound(p), bound(p + 1));
         started[p] = true;
       } catch (const std::exception&) {
         started[p] = false;
       }
     }
-    task(context, 0, bound(1));
+    task(context, 0, 0, bound(1));
     for (std::size_t p = 1; p < pieces; ++p) {
       if (started[p]) {
         workers[p].join();
       } else {
-        task(context, bound(p), bound(p + 1));
+        task(context, p, bound(p), bound(p + 1));
       }
     }
     return;
   }
 #else
-  (void)threads;
+  (void)pieces;
 #endif
-  task(context, 0, count);
+  task(context, 0, 0, count);
 }
 
 }  // namespace detail
