@@ -140,14 +140,13 @@ Shape farZigzag(int m) {
 
 Shape tallAndCluster(int m) {
   Shape s;
-  std::mt19937_64 rng(77);
-  std::uniform_real_distribution<double> height(0, 1e-3);
   std::vector<double> ring;
   for (int k = 0; k < m; ++k) {
-    ring.push_back(static_cast<double>(k) / (m - 1));
-    ring.push_back(height(rng));
+    const double t = kTwoPi * k / m;
+    ring.push_back(0.5 + 0.5 * std::cos(t));
+    ring.push_back(5e-4 + 5e-4 * std::sin(t));
+    if (k == m / 4) ring.insert(ring.end(), {0.5, 1e6});  // the spike up and back
   }
-  ring.insert(ring.end(), {1, 1e6, 0.5, 1e6});
   addRing(s, std::move(ring));
   s.defaultRing = true;
   s.name = "tall edge and cluster E=" + std::to_string(s.edgeCount());

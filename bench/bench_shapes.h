@@ -44,8 +44,8 @@ Shape gmtBorder(const std::string& path, const std::string& name, bool largestOn
 // the ordinate range over the dense cluster.
 Shape farZigzag(int m);
 
-// A clustered shape: m tiny edges in [0, 1] x [0, 1e-3] at distinct random
-// heights, closed by one tall edge to height 1e6 and back.
+// A clustered shape: a ring of m tiny edges round the ellipse inscribed in
+// [0, 1] x [0, 1e-3], with a spike of two tall edges up to height 1e6.
 Shape tallAndCluster(int m);
 
 // A spiral band of E edges whose turns shrink geometrically, crowding most
