@@ -298,40 +298,49 @@ bool ZoneIndex::buildStripes(const Polygon& polygon, const EdgeBox* edgeBoxes,
   x.splits = splits;
   if (crowded > 0) {
     // splitStart[b + 1] serves as bucket b's write cursor, then returns to
-    // the start of bucket b + 1 once bucket b is full.
+    // the start of bucket b + 1 once bucket b is full. On one thread: the
+    // ends of a crowded bucket would all meet at one shared cursor.
     for (uint32_t b = B; b > 0; --b) splitStart[b] = splitStart[b - 1];
     auto put = [&](double y) {
       if (std::isnan(y)) return;
       const uint32_t b = cellOf(y, x.yLo, x.bucketScale, B);
-      if (stripeBase[b] > kCrowdedEnds) splits[takeNext(splitStart[b + 1], shared)] = y;
+      if (stripeBase[b] > kCrowdedEnds) splits[splitStart[b + 1]++] = y;
     };
-    detail::forPieces(edgeCount, pieces_, [&](size_t, size_t begin, size_t end) {
-      for (size_t k = begin; k < end; ++k) {
-        put(edgeBoxes[k].ymin);
-        put(edgeBoxes[k].ymax);
+    for (size_t k = 0; k < edgeCount; ++k) {
+      put(edgeBoxes[k].ymin);
+      put(edgeBoxes[k].ymax);
+    }
+    // Sort each crowded bucket and keep a split at each distinct ordinate
+    // that closes kEndsPerSplit ends since the last split, at the front of
+    // the bucket's own range (the buckets in pieces, one thread each); an
+    // ordinate shared by many ends always becomes a split. stripeBase[b]
+    // takes bucket b's split count.
+    detail::forPieces(B, pieces_, [&](size_t, size_t begin, size_t end) {
+      for (size_t b = begin; b < end; ++b) {
+        const uint32_t from = splitStart[b], to = splitStart[b + 1];
+        std::sort(splits + from, splits + to);
+        uint32_t out = from;
+        uint32_t since = 0;
+        for (uint32_t i = from; i < to;) {
+          uint32_t j = i;
+          while (j < to && splits[j] == splits[i]) ++j;
+          since += j - i;
+          if (since >= kEndsPerSplit) {
+            splits[out++] = splits[i];
+            since = 0;
+          }
+          i = j;
+        }
+        stripeBase[b] = out - from;
       }
     });
-    // Sort each crowded bucket and keep a split at each distinct ordinate
-    // that closes kEndsPerSplit ends since the last split, packed to the
-    // front; an ordinate shared by many ends always becomes a split.
+    // Then the splits of all buckets packed to the front, in bucket order.
     uint32_t out = 0;
-    uint32_t from = 0;
     for (uint32_t b = 0; b < B; ++b) {
-      const uint32_t to = splitStart[b + 1];
+      const uint32_t from = splitStart[b], count = stripeBase[b];
       splitStart[b] = out;
-      std::sort(splits + from, splits + to);
-      uint32_t since = 0;
-      for (uint32_t i = from; i < to;) {
-        uint32_t j = i;
-        while (j < to && splits[j] == splits[i]) ++j;
-        since += j - i;
-        if (since >= kEndsPerSplit) {
-          splits[out++] = splits[i];
-          since = 0;
-        }
-        i = j;
-      }
-      from = to;
+      if (count > 0 && out != from) std::copy(splits + from, splits + from + count, splits + out);
+      out += count;
     }
     splitStart[B] = out;
   }
@@ -473,13 +482,14 @@ bool ZoneIndex::buildGrid(const EdgeBox* edgeBoxes, std::size_t edgeCount, doubl
   if (x.rowScale == 0.0) x.gridRows = 1;
   const size_t C = x.gridCols, R = x.gridRows;
 
-  auto* cells = static_cast<std::uint8_t*>(obtain(kCells, C * R));
+  auto* cells = static_cast<std::uint8_t*>(obtain(kCells, C * R + 1));
   const size_t markCount = (C + 1) * (R + 1);
   auto* scratch = obtain(kCellMarks, sizeof(double) * R + sizeof(uint32_t) * markCount);
   if (cells == nullptr || scratch == nullptr) return false;
   auto* firstY = static_cast<double*>(scratch);
   auto* marks = reinterpret_cast<uint32_t*>(firstY + R);
   std::fill(cells, cells + C * R, std::uint8_t{0});
+  cells[C * R] = kCellFree;  // outside the edges' reach: in = 0, on = 0
   std::fill(marks, marks + markCount, 0u);
 
   // The lowest ordinate of every row that a point of the grid can have.
@@ -511,36 +521,43 @@ bool ZoneIndex::buildGrid(const EdgeBox* edgeBoxes, std::size_t edgeCount, doubl
       }
     }
   });
-  // Row by row: the counts of boxes over each cell (sums along the row and
-  // down the columns), the toggles accumulated down the columns (kept in bit
-  // 1 of each cell for the next row), then from the right the parity of the
-  // crossings in the columns right of each cell.
-  for (size_t r = 0; r < R; ++r) {
-    uint32_t* row = marks + r * (C + 1);
-    std::uint8_t* cellRow = cells + r * C;
-    uint32_t run = 0;
-    if (r == 0) {
-      for (size_t c = 0; c < C; ++c) {
-        run += row[c];
-        row[c] = run;
-        cellRow[c] = static_cast<std::uint8_t>((cellRow[c] & 1u) << 1);
-      }
-    } else {
+  // The counts of boxes over each cell: sums along each row (the rows in
+  // pieces), then down each column, with the toggles (the columns in
+  // pieces).
+  const size_t rowPieces = std::min<size_t>(pieces_, R);
+  const size_t colPieces = std::min<size_t>(pieces_, std::max<size_t>(C / 64, 1));
+  detail::forPieces(R, rowPieces, [&](size_t, size_t begin, size_t end) {
+    for (size_t r = begin; r < end; ++r) {
+      uint32_t* row = marks + r * (C + 1);
+      for (size_t c = 1; c < C; ++c) row[c] += row[c - 1];
+    }
+  });
+  detail::forPieces(C, colPieces, [&](size_t, size_t begin, size_t end) {
+    for (size_t r = 1; r < R; ++r) {
+      uint32_t* row = marks + r * (C + 1);
       const uint32_t* above = row - (C + 1);
+      std::uint8_t* cellRow = cells + r * C;
       const std::uint8_t* cellAbove = cellRow - C;
-      for (size_t c = 0; c < C; ++c) {
-        run += row[c];
-        row[c] = run + above[c];
-        cellRow[c] = static_cast<std::uint8_t>(((cellRow[c] & 1u) << 1) ^ (cellAbove[c] & 2u));
+      for (size_t c = begin; c < end; ++c) {
+        row[c] += above[c];
+        cellRow[c] = static_cast<std::uint8_t>(cellRow[c] ^ cellAbove[c]);
       }
     }
-    std::uint8_t parity = 0;
-    for (size_t c = C; c-- > 0;) {
-      const std::uint8_t toggle = cellRow[c] & 2u;
-      cellRow[c] = static_cast<std::uint8_t>(toggle | (row[c] == 0 ? kCellFree | parity : 0));
-      parity ^= static_cast<std::uint8_t>(toggle >> 1);
+  });
+  // Each free cell's answer, from the right along each row: the parity of
+  // the crossings in the columns right of it.
+  detail::forPieces(R, rowPieces, [&](size_t, size_t begin, size_t end) {
+    for (size_t r = begin; r < end; ++r) {
+      const uint32_t* row = marks + r * (C + 1);
+      std::uint8_t* cellRow = cells + r * C;
+      std::uint8_t parity = 0;
+      for (size_t c = C; c-- > 0;) {
+        const std::uint8_t toggle = cellRow[c] & 1u;
+        cellRow[c] = row[c] == 0 ? static_cast<std::uint8_t>(kCellFree | parity) : 0;
+        parity ^= toggle;
+      }
     }
-  }
+  });
   x.cells = cells;
   x.gridOn = true;
   return true;

@@ -148,7 +148,8 @@ namespace detail {
 //
 // Free cells: when gridOn, [gxLo, gxHi] x [yLo, yHi] is cut into gridCols x
 // gridRows cells; a cell with kCellFree set answers every point of it with
-// in = bit 0 and on = 0 (bit 1 is the set-up's).
+// in = bit 0 and on = 0. One more cell after the
+// last, free and outside, answers the points that no edge reaches.
 struct ZoneLayout {
   const std::uint32_t* slotStart = nullptr;
   const EdgeEnds* ends = nullptr;
@@ -178,11 +179,14 @@ constexpr std::uint8_t kCellFree = 0x80;
 
 // The cell of coordinate v on an axis of n cells from lo, scale cells per
 // unit: never decreasing in v, so that a box's cells hold its points' cells.
+// Below lo (and NaN) is cell 0, from n on cell n - 1; written with selects
+// rather than branches.
 inline std::uint32_t cellOf(double v, double lo, double scale, std::uint32_t n) {
   const double t = (v - lo) * scale;
-  if (!(t >= 0.0)) return 0;
-  if (!(t < static_cast<double>(n))) return n - 1;
-  return static_cast<std::uint32_t>(t);
+  const double last = static_cast<double>(n - 1);
+  const double low = t >= 0.0 ? t : 0.0;
+  const double clamped = low < static_cast<double>(n) ? low : last;
+  return static_cast<std::uint32_t>(clamped);
 }
 
 // The stripe of an ordinate; never decreasing in y, so that the stripes from
@@ -223,47 +227,57 @@ inline void examineEntries(const ZoneLayout& x, const Rule& rule, std::uint32_t 
   }
 }
 
-// Classifies points [begin, end) on one thread.
+// The stripes' answer for one point whose ordinate lies in [yLo, yHi].
+template <class Rule>
+inline void classifyByStripes(const ZoneLayout& x, const Rule& rule, double px, double py,
+                              std::uint8_t& in, std::uint8_t& on) {
+  PointState st;
+  const std::uint32_t s = stripeOf(x, py);
+  for (int u = 0; u < x.usedLevelCount; ++u) {
+    const int l = x.usedLevels[u];
+    const std::uint32_t c = x.levelBase[l] + (s >> l);
+    examineEntries(x, rule, x.slotStart[c], x.slotStart[c + 1], px, py, st);
+  }
+  in = ((st.crossings & 1u) != 0 || st.onBoundary) ? 1 : 0;
+  on = st.onBoundary ? 1 : 0;
+}
+
+// Classifies points [begin, end) on one thread, a block at a time: first
+// every point of the block from its cell (or as outside the edges' ordinate
+// range, or NaN), noting the points whose cell is not free; then those
+// points by the stripes. Neither pass branches on where a point falls.
 template <class Rule>
 void classifyRange(const ZoneLayout& x, const Rule& rule, const double* points, std::size_t begin,
                    std::size_t end, std::uint8_t* in, std::uint8_t* on) {
-  constexpr std::size_t kAhead = 16;  // how far ahead a point's cell is fetched
-  for (std::size_t p = begin; p < end; ++p) {
-    const double px = points[2 * p];
-    const double py = points[2 * p + 1];
-#if defined(__GNUC__)
-    if (x.gridOn && p + kAhead < end) {
-      const double ax = points[2 * (p + kAhead)], ay = points[2 * (p + kAhead) + 1];
-      __builtin_prefetch(&x.cells[static_cast<std::size_t>(cellOf(ay, x.yLo, x.rowScale, x.gridRows)) *
-                                      x.gridCols +
-                                  cellOf(ax, x.gxLo, x.colScale, x.gridCols)]);
-    }
-#endif
-    // Outside [yLo, yHi] no edge reaches the point; NaN has no place at all.
-    if (!(py >= x.yLo && py <= x.yHi) || std::isnan(px)) {
-      in[p] = 0;
-      on[p] = 0;
-      continue;
-    }
-    if (x.gridOn) {
-      const std::uint8_t c =
-          x.cells[static_cast<std::size_t>(cellOf(py, x.yLo, x.rowScale, x.gridRows)) * x.gridCols +
-                  cellOf(px, x.gxLo, x.colScale, x.gridCols)];
-      if ((c & kCellFree) != 0) {
-        in[p] = c & 1u;
-        on[p] = 0;
-        continue;
+  constexpr std::size_t kBlock = 256;
+  const std::size_t outside = static_cast<std::size_t>(x.gridCols) * x.gridRows;
+  std::uint16_t pending[kBlock];
+  for (std::size_t b0 = begin; b0 < end; b0 += kBlock) {
+    const std::size_t b1 = end - b0 > kBlock ? b0 + kBlock : end;
+    std::size_t n = 0;
+    for (std::size_t p = b0; p < b1; ++p) {
+      const double px = points[2 * p];
+      const double py = points[2 * p + 1];
+      // Outside [yLo, yHi] no edge reaches the point; NaN has no place at all.
+      const bool reached = (py >= x.yLo) & (py <= x.yHi) & !std::isnan(px);
+      std::uint8_t c;
+      if (x.gridOn) {
+        const std::size_t cell =
+            static_cast<std::size_t>(cellOf(py, x.yLo, x.rowScale, x.gridRows)) * x.gridCols +
+            cellOf(px, x.gxLo, x.colScale, x.gridCols);
+        c = x.cells[reached ? cell : outside];
+      } else {
+        c = reached ? 0 : kCellFree;
       }
+      in[p] = c & 1u;
+      on[p] = 0;
+      pending[n] = static_cast<std::uint16_t>(p - b0);
+      n += (c & kCellFree) == 0 ? 1 : 0;
     }
-    PointState st;
-    const std::uint32_t s = stripeOf(x, py);
-    for (int u = 0; u < x.usedLevelCount; ++u) {
-      const int l = x.usedLevels[u];
-      const std::uint32_t c = x.levelBase[l] + (s >> l);
-      examineEntries(x, rule, x.slotStart[c], x.slotStart[c + 1], px, py, st);
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::size_t p = b0 + pending[i];
+      classifyByStripes(x, rule, points[2 * p], points[2 * p + 1], in[p], on[p]);
     }
-    in[p] = ((st.crossings & 1u) != 0 || st.onBoundary) ? 1 : 0;
-    on[p] = st.onBoundary ? 1 : 0;
   }
 }
 
