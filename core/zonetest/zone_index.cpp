@@ -36,6 +36,8 @@ constexpr uint32_t kEndsPerSplit = 8;
 // Free-cell grid: about kCellsPerEdge cells per edge; fewer cells leave more
 // points to the stripes, more cost set-up time and memory.
 constexpr uint64_t kCellsPerEdge = 4;
+// The bucket of a NaN edge end: none.
+constexpr uint32_t kNoBucket = UINT32_MAX;
 
 // The vertex an edge end names: the stored number truncated toward zero.
 size_t vertexOf(double end) { return static_cast<size_t>(static_cast<std::int32_t>(end)) - 1; }
@@ -98,38 +100,18 @@ StripeSpan spanOf(const ZoneLayout& x, const EdgeBox& b) {
   return {first, last, levelOf(first, last)};
 }
 
-// The set-up splits its passes over the edges among threads from this many
-// edges per thread; the counters several threads add to are then updated by
-// atomic operations (GCC and Clang builtins; other compilers build on one
-// thread).
+// The set-up splits its passes among threads from this many edges per
+// thread. A pass that counts or stores per bucket, slot or row gives each
+// thread a range of those and lets it read every edge, so that no counter is
+// shared; only the vertices' parity bits are flipped by atomic operations
+// (GCC and Clang builtins; other compilers build on one thread).
 constexpr size_t kMinEdgesPerPiece = 32768;
 
 #if defined(__GNUC__)
-constexpr bool kAtomicBuild = true;
+constexpr bool kThreadedBuild = true;
 #else
-constexpr bool kAtomicBuild = false;
+constexpr bool kThreadedBuild = false;
 #endif
-
-// Adds d to a counter that other threads may add to at the same time when
-// shared.
-template <class T>
-inline void addTo(T& v, T d, bool shared) {
-#if defined(__GNUC__)
-  if (shared) {
-    __atomic_fetch_add(&v, d, __ATOMIC_RELAXED);
-    return;
-  }
-#endif
-  v = static_cast<T>(v + d);
-}
-
-// Returns a cursor and moves it on by one, likewise.
-inline uint32_t takeNext(uint32_t& cursor, bool shared) {
-#if defined(__GNUC__)
-  if (shared) return __atomic_fetch_add(&cursor, 1u, __ATOMIC_RELAXED);
-#endif
-  return cursor++;
-}
 
 // Flips bits of a word that other threads may flip at the same time when
 // shared.
@@ -199,9 +181,10 @@ void ZoneIndex::build(const Polygon& polygon, unsigned threads) {
   if (degrees == nullptr && degreeWords > 0) return;
   std::fill(degrees, degrees + degreeWords, uint64_t{0});
   auto* edgeBoxes = static_cast<EdgeBox*>(obtain(kEdgeBoxes, sizeof(EdgeBox) * edgeCount));
-  if (edgeBoxes == nullptr && edgeCount > 0) return;
+  auto* spans = static_cast<uint32_t*>(obtain(kSpans, sizeof(uint32_t) * 2 * edgeCount));
+  if ((edgeBoxes == nullptr || spans == nullptr) && edgeCount > 0) return;
 
-  pieces_ = kAtomicBuild ? detail::piecesFor(edgeCount, threads, kMinEdgesPerPiece) : 1;
+  pieces_ = kThreadedBuild ? detail::piecesFor(edgeCount, threads, kMinEdgesPerPiece) : 1;
   const bool shared = pieces_ > 1;
 
   // The ranges of the edges, whether every edge coordinate is finite, and
@@ -250,17 +233,18 @@ void ZoneIndex::build(const Polygon& polygon, unsigned threads) {
   bool evenDegrees = true;
   for (size_t w = 0; w < degreeWords; ++w) evenDegrees = evenDegrees && degrees[w] == 0;
 
-  if (!buildStripes(polygon, edgeBoxes, edgeCount)) return;
+  if (!buildStripes(polygon, edgeBoxes, spans, edgeCount)) return;
   // A free cell answers its points only when no vertex has an odd number of
   // edge ends (so that passing a vertex's height changes a count by an even
   // number) and every edge has finite coordinates.
-  if (evenDegrees && finite && edgeCount > 0 && !buildGrid(edgeBoxes, edgeCount, xLo, xHi)) return;
+  if (evenDegrees && finite && edgeCount > 0 && !buildGrid(edgeBoxes, spans, edgeCount, xLo, xHi))
+    return;
   ready_ = true;
 }
 
 // The stripes over [yLo, yHi]: buckets of equal height, crowded buckets cut
 // at split ordinates; then every edge stored in the slots of its level.
-bool ZoneIndex::buildStripes(const Polygon& polygon, const EdgeBox* edgeBoxes,
+bool ZoneIndex::buildStripes(const Polygon& polygon, const EdgeBox* edgeBoxes, uint32_t* spans,
                              std::size_t edgeCount) {
   ZoneLayout& x = layout_;
   const double* vertices = polygon.vertices;
@@ -278,12 +262,20 @@ bool ZoneIndex::buildStripes(const Polygon& polygon, const EdgeBox* edgeBoxes,
 
   // The edge ends (other than NaN) of every bucket, counted in stripeBase.
   std::fill(buckets, buckets + 2 * (size_t{B} + 1), 0u);
-  const bool shared = pieces_ > 1;
+  // Each edge's two buckets (kNoBucket for a NaN end), in pieces of the
+  // edges; then the ends of every bucket counted in stripeBase, in pieces of
+  // the buckets.
   detail::forPieces(edgeCount, pieces_, [&](size_t, size_t begin, size_t end) {
     for (size_t k = begin; k < end; ++k) {
       const EdgeBox& b = edgeBoxes[k];
-      if (!std::isnan(b.ymin)) addTo(stripeBase[cellOf(b.ymin, x.yLo, x.bucketScale, B)], 1u, shared);
-      if (!std::isnan(b.ymax)) addTo(stripeBase[cellOf(b.ymax, x.yLo, x.bucketScale, B)], 1u, shared);
+      spans[2 * k] = std::isnan(b.ymin) ? kNoBucket : cellOf(b.ymin, x.yLo, x.bucketScale, B);
+      spans[2 * k + 1] = std::isnan(b.ymax) ? kNoBucket : cellOf(b.ymax, x.yLo, x.bucketScale, B);
+    }
+  });
+  detail::forPieces(B, pieces_, [&](size_t, size_t lo, size_t hi) {
+    for (size_t e = 0; e < 2 * edgeCount; ++e) {
+      const uint32_t b = spans[e];
+      if (b >= lo && b < hi) ++stripeBase[b];
     }
   });
   // The crowded buckets' ends go to splits, bucket after bucket.
@@ -298,17 +290,14 @@ bool ZoneIndex::buildStripes(const Polygon& polygon, const EdgeBox* edgeBoxes,
   x.splits = splits;
   if (crowded > 0) {
     // splitStart[b + 1] serves as bucket b's write cursor, then returns to
-    // the start of bucket b + 1 once bucket b is full. On one thread: the
-    // ends of a crowded bucket would all meet at one shared cursor.
+    // the start of bucket b + 1 once bucket b is full.
     for (uint32_t b = B; b > 0; --b) splitStart[b] = splitStart[b - 1];
-    auto put = [&](double y) {
-      if (std::isnan(y)) return;
-      const uint32_t b = cellOf(y, x.yLo, x.bucketScale, B);
-      if (stripeBase[b] > kCrowdedEnds) splits[splitStart[b + 1]++] = y;
+    auto put = [&](uint32_t b, double y) {
+      if (b != kNoBucket && stripeBase[b] > kCrowdedEnds) splits[splitStart[b + 1]++] = y;
     };
     for (size_t k = 0; k < edgeCount; ++k) {
-      put(edgeBoxes[k].ymin);
-      put(edgeBoxes[k].ymax);
+      put(spans[2 * k], edgeBoxes[k].ymin);
+      put(spans[2 * k + 1], edgeBoxes[k].ymax);
     }
     // Sort each crowded bucket and keep a split at each distinct ordinate
     // that closes kEndsPerSplit ends since the last split, at the front of
@@ -365,21 +354,24 @@ bool ZoneIndex::buildStripes(const Polygon& polygon, const EdgeBox* edgeBoxes,
       static_cast<uint32_t*>(obtain(kCursors, edgeCount > 0 ? sizeof(uint32_t) * slots : 0));
   if (cursor == nullptr && edgeCount > 0) return false;
 
-  // Count the entries of every slot into slotStart[c + 1]; the running sum
-  // then makes slotStart[c] the first entry of slot c. Each edge's first
-  // slot and slot count are kept for the second pass.
-  auto* spans = static_cast<uint32_t*>(obtain(kSpans, sizeof(uint32_t) * 2 * edgeCount));
-  if (spans == nullptr && edgeCount > 0) return false;
+  // Each edge's first and last slot, in pieces of the edges; then the
+  // entries of every slot counted into slotStart[c + 1], in pieces of the
+  // slots. The running sum then makes slotStart[c] the first entry of slot c.
   std::fill(slotStart, slotStart + slots + 2, 0u);
   detail::forPieces(edgeCount, pieces_, [&](size_t, size_t begin, size_t end) {
     for (size_t k = begin; k < end; ++k) {
       const StripeSpan sp = spanOf(x, edgeBoxes[k]);
       const int l = sp.level;
-      const uint32_t firstSlot = x.levelBase[l] + (sp.first >> l);
-      const uint32_t lastSlot = x.levelBase[l] + (sp.last >> l);
-      spans[2 * k] = firstSlot;
-      spans[2 * k + 1] = lastSlot;
-      for (uint32_t c = firstSlot; c <= lastSlot; ++c) addTo(slotStart[c + 1], 1u, shared);
+      spans[2 * k] = x.levelBase[l] + (sp.first >> l);
+      spans[2 * k + 1] = x.levelBase[l] + (sp.last >> l);
+    }
+  });
+  const size_t slotPieces = std::min<size_t>(pieces_, slots);
+  detail::forPieces(slots, slotPieces, [&](size_t, size_t lo, size_t hi) {
+    for (size_t k = 0; k < edgeCount; ++k) {
+      const size_t first = std::max<size_t>(spans[2 * k], lo);
+      const size_t last = std::min<size_t>(spans[2 * k + 1], hi - 1);
+      for (size_t c = first; c <= last && c < hi; ++c) ++slotStart[c + 1];
     }
   });
   for (uint32_t c = 1; c <= slots; ++c) slotStart[c] += slotStart[c - 1];
@@ -396,13 +388,16 @@ bool ZoneIndex::buildStripes(const Polygon& polygon, const EdgeBox* edgeBoxes,
   auto* ends = static_cast<EdgeEnds*>(obtain(kSegments, sizeof(EdgeEnds) * entries));
   if (ends == nullptr && entries > 0) return false;
 
-  // Store every edge in each slot of its level: in edge order within a slot
-  // on one thread, in no fixed order when several share the cursors.
+  // Store every edge in each slot of its level, in edge order within a
+  // slot, in pieces of the slots.
   if (edgeCount > 0) std::copy(slotStart, slotStart + slots, cursor);
-  detail::forPieces(edgeCount, pieces_, [&](size_t, size_t begin, size_t end) {
-    for (size_t k = begin; k < end; ++k) {
+  detail::forPieces(slots, slotPieces, [&](size_t, size_t lo, size_t hi) {
+    for (size_t k = 0; k < edgeCount; ++k) {
+      const size_t first = std::max<size_t>(spans[2 * k], lo);
+      const size_t last = std::min<size_t>(spans[2 * k + 1], hi - 1);
+      if (first > last) continue;
       const EdgeEnds s = endsOf(vertices, edges, k);
-      for (uint32_t c = spans[2 * k]; c <= spans[2 * k + 1]; ++c) ends[takeNext(cursor[c], shared)] = s;
+      for (size_t c = first; c <= last; ++c) ends[cursor[c]++] = s;
     }
   });
   x.ends = ends;
@@ -454,8 +449,8 @@ double firstOfRow(double lo, double hi, double scale, uint32_t n, uint32_t j) {
 // the row's lowest ordinate y_j, counted with ymin <= y_j < ymax: a toggle at
 // the column of each edge's xmin in its first and past its last such row,
 // accumulated down the columns and then from the right along each row.
-bool ZoneIndex::buildGrid(const EdgeBox* edgeBoxes, std::size_t edgeCount, double xLo,
-                          double xHi) {
+bool ZoneIndex::buildGrid(const EdgeBox* edgeBoxes, uint32_t* spans, std::size_t edgeCount,
+                          double xLo, double xHi) {
   ZoneLayout& x = layout_;
   const double w = xHi - xLo;
   const double h = x.yHi - x.yLo;
@@ -496,37 +491,50 @@ bool ZoneIndex::buildGrid(const EdgeBox* edgeBoxes, std::size_t edgeCount, doubl
   firstY[0] = x.yLo;
   for (uint32_t j = 1; j < R; ++j) firstY[j] = firstOfRow(x.yLo, x.yHi, x.rowScale, x.gridRows, j);
 
-  const bool shared = pieces_ > 1;
+  // Each edge's first and last row, in pieces of the edges; then, in pieces
+  // of the rows (one more for the marks past the last), what each edge marks
+  // in the rows of the piece.
   detail::forPieces(edgeCount, pieces_, [&](size_t, size_t begin, size_t end) {
     for (size_t k = begin; k < end; ++k) {
+      spans[2 * k] = cellOf(edgeBoxes[k].ymin, x.yLo, x.rowScale, x.gridRows);
+      spans[2 * k + 1] = cellOf(edgeBoxes[k].ymax, x.yLo, x.rowScale, x.gridRows);
+    }
+  });
+  const size_t rowPieces = std::min<size_t>(pieces_, R + 1);
+  detail::forPieces(R + 1, rowPieces, [&](size_t, size_t lo, size_t hi) {
+    auto mine = [&](size_t r) { return r >= lo && r < hi; };
+    for (size_t k = 0; k < edgeCount; ++k) {
+      const uint32_t r0 = spans[2 * k], r1 = spans[2 * k + 1];
+      if (r0 >= hi || size_t{r1} + 1 < lo) continue;
       const EdgeBox& b = edgeBoxes[k];
-      const uint32_t c0 = cellOf(b.xmin, x.gxLo, x.colScale, x.gridCols);
-      const uint32_t c1 = cellOf(b.xmax, x.gxLo, x.colScale, x.gridCols);
-      const uint32_t r0 = cellOf(b.ymin, x.yLo, x.rowScale, x.gridRows);
-      const uint32_t r1 = cellOf(b.ymax, x.yLo, x.rowScale, x.gridRows);
+      const size_t c0 = cellOf(b.xmin, x.gxLo, x.colScale, x.gridCols);
+      const size_t c1 = cellOf(b.xmax, x.gxLo, x.colScale, x.gridCols);
       // The box's cells, as the corners of a rectangle of counts (unsigned
       // arithmetic wraps, and the sums below are exact counts again).
-      addTo(marks[r0 * (C + 1) + c0], 1u, shared);
-      addTo(marks[r0 * (C + 1) + c1 + 1], UINT32_MAX, shared);
-      addTo(marks[(r1 + 1) * (C + 1) + c0], UINT32_MAX, shared);
-      addTo(marks[(r1 + 1) * (C + 1) + c1 + 1], 1u, shared);
+      if (mine(r0)) {
+        marks[r0 * (C + 1) + c0] += 1;
+        marks[r0 * (C + 1) + c1 + 1] -= 1;
+      }
+      if (mine(size_t{r1} + 1)) {
+        marks[(r1 + 1) * (C + 1) + c0] -= 1;
+        marks[(r1 + 1) * (C + 1) + c1 + 1] += 1;
+      }
       // The rows whose lowest ordinate the edge crosses: from r0, or the next
       // row when that ordinate lies below ymin, to r1, or the row before when
       // that ordinate is ymax itself.
-      const uint32_t ja = firstY[r0] >= b.ymin ? r0 : r0 + 1;
-      const uint32_t jb1 = firstY[r1] < b.ymax ? r1 + 1 : r1;  // one past the last
+      const size_t ja = firstY[r0] >= b.ymin ? r0 : size_t{r0} + 1;
+      const size_t jb1 = firstY[r1] < b.ymax ? size_t{r1} + 1 : r1;  // one past the last
       if (ja < jb1) {
-        flipIn(cells[ja * C + c0], std::uint8_t{1}, shared);
-        if (jb1 < R) flipIn(cells[jb1 * C + c0], std::uint8_t{1}, shared);
+        if (mine(ja)) cells[ja * C + c0] ^= 1u;
+        if (jb1 < R && mine(jb1)) cells[jb1 * C + c0] ^= 1u;
       }
     }
   });
   // The counts of boxes over each cell: sums along each row (the rows in
   // pieces), then down each column, with the toggles (the columns in
   // pieces).
-  const size_t rowPieces = std::min<size_t>(pieces_, R);
   const size_t colPieces = std::min<size_t>(pieces_, std::max<size_t>(C / 64, 1));
-  detail::forPieces(R, rowPieces, [&](size_t, size_t begin, size_t end) {
+  detail::forPieces(R, std::min<size_t>(pieces_, R), [&](size_t, size_t begin, size_t end) {
     for (size_t r = begin; r < end; ++r) {
       uint32_t* row = marks + r * (C + 1);
       for (size_t c = 1; c < C; ++c) row[c] += row[c - 1];
@@ -546,7 +554,7 @@ bool ZoneIndex::buildGrid(const EdgeBox* edgeBoxes, std::size_t edgeCount, doubl
   });
   // Each free cell's answer, from the right along each row: the parity of
   // the crossings in the columns right of it.
-  detail::forPieces(R, rowPieces, [&](size_t, size_t begin, size_t end) {
+  detail::forPieces(R, std::min<size_t>(pieces_, R), [&](size_t, size_t begin, size_t end) {
     for (size_t r = begin; r < end; ++r) {
       const uint32_t* row = marks + r * (C + 1);
       std::uint8_t* cellRow = cells + r * C;

@@ -363,11 +363,11 @@ class ZoneIndex {
   enum Block {
     kDegrees,     // one bit per vertex: the parity of its edge ends (set-up only)
     kEdgeBoxes,   // every edge's bounding box, in edge order (set-up only)
+    kSpans,       // two numbers per edge: its buckets, slots or rows (set-up only)
     kBuckets,     // stripeBase and splitStart of every bucket
     kSplits,      // the ordinates of crowded buckets, then their splits
     kSlotStarts,  // first entry of every slot
     kCursors,     // the set-up's write cursors, one per slot
-    kSpans,       // the set-up's first and last slot of every edge
     kSegments,    // the entries' two ends
     kCells,       // the free-cell grid, one byte per cell
     kCellMarks,   // the set-up's count of boxes over every cell
@@ -377,8 +377,10 @@ class ZoneIndex {
   friend struct detail::ZoneIndexProbe;
 
   void build(const Polygon& polygon, unsigned threads);
-  bool buildStripes(const Polygon& polygon, const EdgeBox* edgeBoxes, std::size_t edgeCount);
-  bool buildGrid(const EdgeBox* edgeBoxes, std::size_t edgeCount, double xLo, double xHi);
+  bool buildStripes(const Polygon& polygon, const EdgeBox* edgeBoxes, std::uint32_t* spans,
+                    std::size_t edgeCount);
+  bool buildGrid(const EdgeBox* edgeBoxes, std::uint32_t* spans, std::size_t edgeCount, double xLo,
+                 double xHi);
   void* obtain(Block block, std::size_t bytes);
 
   ZoneAllocator allocator_;
