@@ -33,9 +33,11 @@ constexpr size_t kEdgesPerBucket = 4;
 // of edges far smaller than the range still gets stripes of its own.
 constexpr uint32_t kCrowdedEnds = 32;
 constexpr uint32_t kEndsPerSplit = 8;
-// Free-cell grid: about kCellsPerEdge cells per edge; fewer cells leave more
-// points to the stripes, more cost set-up time and memory.
+// Free-cell grid: about kCellsPerEdge cells per edge, and at least kMinCells
+// (which small polygons afford: a few tens of kilobytes); fewer cells leave
+// more points to the stripes, more cost set-up time and memory.
 constexpr uint64_t kCellsPerEdge = 4;
+constexpr uint64_t kMinCells = uint64_t{1} << 14;
 // The bucket of a NaN edge end: none.
 constexpr uint32_t kNoBucket = UINT32_MAX;
 
@@ -455,7 +457,8 @@ bool ZoneIndex::buildGrid(const EdgeBox* edgeBoxes, uint32_t* spans, std::size_t
   const double w = xHi - xLo;
   const double h = x.yHi - x.yLo;
   if (!std::isfinite(w) || !std::isfinite(h)) return true;  // no grid, nothing wrong
-  const uint64_t target = std::min<uint64_t>(kCellsPerEdge * edgeCount, uint64_t{1} << 28);
+  const uint64_t target =
+      std::min<uint64_t>(std::max<uint64_t>(kCellsPerEdge * edgeCount, kMinCells), uint64_t{1} << 28);
   uint64_t cols = 1, rows = 1;
   if (w > 0.0 && h > 0.0) {
     const double ratio = std::min(std::max(w / h, 1.0 / static_cast<double>(target)),
