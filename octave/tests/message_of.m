@@ -1,10 +1,13 @@
-## msg = message_of (f)
-## The message of the error that calling f raises, or "" when it returns.
-function msg = message_of (f)
+## [msg, id] = message_of (f)
+## The message and the identifier of the error that calling f raises, or ""
+## and "" when it returns.
+function [msg, id] = message_of (f)
   msg = "";
+  id = "";
   try
     f ();
   catch err
     msg = err.message;
+    id = err.identifier;
   end_try_catch
 endfunction
