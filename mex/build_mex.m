@@ -12,7 +12,8 @@ function build_mex(outdir)
 %   told to compile C++17 without contraction into fused multiply-adds, in the
 %   way it reads it: MSVC through COMPFLAGS (/std:c++17 /fp:precise), MinGW-w64,
 %   GCC and Clang through CXXFLAGS (-std=c++17 -ffp-contract=off), so that
-%   results match the other builds bit for bit. Each module's help file is
+%   results match the other builds bit for bit. The Octave files of each
+%   module's folder (its help file, and inzone.m, which calls inzone_mex) are
 %   copied beside it. Add outdir to the path to use the functions:
 %   addpath(outdir).
 
@@ -34,7 +35,10 @@ for k = 1:numel(modules)
     files = unique(expand(lists, name));
     files = cellfun(@(f) fullfile(root, f), files, 'UniformOutput', false);
     mex('-R2017b', flags{:}, ['-I' root], '-outdir', outdir, '-output', name, backend, files{:});
-    copyfile(fullfile(root, 'mex', name, [name '.m']), outdir);
+    mfiles = dir(fullfile(root, 'mex', name, '*.m'));
+    for m = 1:numel(mfiles)
+        copyfile(fullfile(root, 'mex', name, mfiles(m).name), outdir);
+    end
 end
 fprintf('Built %s in %s\n', strjoin(modules, ', '), outdir);
 end

@@ -1,0 +1,1 @@
+% inzone_mex: the module under inzone
