@@ -22,7 +22,7 @@ if [ "${1:-}" = "--quick" ]; then
   reps=2
 fi
 
-ensure_packages $SOFTZONE_BUILD_PACKAGES $SOFTZONE_BENCH_PACKAGES
+ensure_packages $SOFTZONE_BUILD_PACKAGES $SOFTZONE_GTEST_PACKAGES $SOFTZONE_BENCH_PACKAGES
 
 build=${SOFTZONE_BENCH_DIR:-build-bench}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
