@@ -2,7 +2,8 @@
 // the edges the candidate search (edge_search.h) finds. For an edge whose
 // first end is (x1, y1) and second (x2, y2), and a point (px, py):
 //
-//   dx = x2 - x1,  dy = y2 - y1,  d = dx * (py - y1) - (px - x1) * dy
+//   dx = x2 - x1,  dy = y2 - y1  (the search stores them)
+//   d = dx * (py - y1) - (px - x1) * dy
 //   crossing:  ymin <= py < ymax  and  0 < d * dy
 //   boundary:  ymin <= py <= ymax, xmin <= px <= xmax  and  (d == 0 or dx == 0)
 //
@@ -43,9 +44,9 @@ inline void examineEntries(const EdgeEntry* first, const EdgeEntry* last, double
   std::uint32_t crossings = 0;
   bool on = false;
   for (const EdgeEntry* e = first; e != last; ++e) {
-    const double dx = e->edge.x2 - e->edge.x1;
-    const double dy = e->edge.y2 - e->edge.y1;
-    const double d = dx * (py - e->edge.y1) - (px - e->edge.x1) * dy;
+    const double dx = e->dx;
+    const double dy = e->dy;
+    const double d = dx * (py - e->y1) - (px - e->x1) * dy;
     const bool reaches = (py >= e->ymin) & (py <= e->ymax);
     crossings += static_cast<std::uint32_t>(reaches & (py < e->ymax) & (0.0 < d * dy));
     on |= reaches & (px >= e->xmin) & (px <= e->xmax) & ((d == 0.0) | (dx == 0.0));

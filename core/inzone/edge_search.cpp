@@ -17,14 +17,17 @@ using std::uint32_t;
 // reach any one ordinate, and the stripe table stays small beside the entries.
 constexpr size_t kEdgesPerStripe = 2;
 
-// The bounding box of an edge, and the edge.
+// The bounding box of an edge, its first end and its differences.
 EdgeEntry entryOf(const Edge& e) {
   EdgeEntry b{};
   b.xmin = e.x1 < e.x2 ? e.x1 : e.x2;
   b.xmax = e.x1 < e.x2 ? e.x2 : e.x1;
   b.ymin = e.y1 < e.y2 ? e.y1 : e.y2;
   b.ymax = e.y1 < e.y2 ? e.y2 : e.y1;
-  b.edge = e;
+  b.x1 = e.x1;
+  b.y1 = e.y1;
+  b.dx = e.x2 - e.x1;
+  b.dy = e.y2 - e.y1;
   return b;
 }
 

@@ -51,10 +51,11 @@ struct BlockAllocator {
 // An allocator on the C library's heap.
 const BlockAllocator& heapBlocks();
 
-// A stored edge: its bounding box, then the edge as given.
+// A stored edge: its bounding box, its first end and the differences of its
+// second end's coordinates from the first's.
 struct EdgeEntry {
   double ymin, ymax, xmin, xmax;
-  Edge edge;
+  double x1, y1, dx, dy;
 };
 
 // The most stripes of its level that one edge is stored in.

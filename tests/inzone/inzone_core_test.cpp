@@ -98,7 +98,7 @@ TEST(RingEdges, ClosesEachRingFromItsFirstVertexToItsLast) {
 std::vector<int> visitsAt(const inzone::EdgeSearch& search, std::size_t count, double y) {
   std::vector<int> visits(count, 0);
   search.forEachCandidate(y, [&](const inzone::EdgeEntry* first, const inzone::EdgeEntry* last) {
-    for (const inzone::EdgeEntry* e = first; e != last; ++e) ++visits[static_cast<std::size_t>(e->edge.x1)];
+    for (const inzone::EdgeEntry* e = first; e != last; ++e) ++visits[static_cast<std::size_t>(e->x1)];
   });
   return visits;
 }
