@@ -12,8 +12,15 @@ using namespace softexact;
 int main() {
   int kind, grid; size_t nl, nv;
   while (scanf("%d %d %zu", &kind, &grid, &nl) == 3) {
-    std::vector<double> L(nl); for (auto& x : L) if (scanf("%lf", &x) != 1) return 1;
-    if (scanf("%zu", &nv) != 1) return 1; std::vector<double> V(nv); for (auto& x : V) if (scanf("%lf", &x) != 1) return 1;
+    std::vector<double> L(nl);
+    for (auto& x : L) {
+      if (scanf("%lf", &x) != 1) return 1;
+    }
+    if (scanf("%zu", &nv) != 1) return 1;
+    std::vector<double> V(nv);
+    for (auto& x : V) {
+      if (scanf("%lf", &x) != 1) return 1;
+    }
     double mean, C; Power w; int what;
     if (scanf("%lf %lf %lf %lf %lf %d", &mean, &C, &w.As, &w.bs, &w.p, &what) != 6) return 1;
     Density d;

@@ -66,8 +66,8 @@ void pieceValues(const Density& d, std::size_t i, double& sa, double& sb) {
 // the density and the base As x + bs given at both ends, so that every value
 // inside is a combination of them with non-negative weights.
 struct Segment {
-  double weight = 0.0;    // phi at the near end
-  double dist = 0.0;      // |near end - Mean|
+  double weight = 0.0;    // phi at the start (u = 0)
+  double dist = 0.0;      // |start - Mean|, negated when u runs toward the mean
   double C = 0.0;
   double length = 0.0;    // x-length of the stretch
   double reach = 0.0;     // end of the integrated part (the rest is below underflow)
@@ -91,6 +91,7 @@ double segmentValue(const Segment& g, double u, double v) {
 
 // u at which the Gaussian factor of a segment has fallen by exp(-drop).
 double reachAt(const Segment& g, double drop) {
+  if (g.dist < 0.0) return HUGE_VAL;
   const double r = 2.0 * g.C * drop;
   return r / (g.dist + std::sqrt(g.dist * g.dist + r));
 }
@@ -127,6 +128,37 @@ bool makeSegment(const Offset& o0, const Offset& o1, double x0, double x1, doubl
   g.reach = std::min(g.length, reachAt(g, 800.0));
   (void)x0;
   return true;
+}
+
+// A base that vanishes at the far end of a segment under a power that is not
+// whole: positions next to that end cannot be told apart in coordinates from
+// the near end, so the far half is integrated as a segment of its own that
+// starts at the root and runs toward the mean. Only when phi at the far end
+// is a normal number (then its growth toward the middle cannot overflow).
+void addSegment(const Segment& g, const Offset& far, double sd, std::vector<Segment>& segs) {
+  if (!g.singularFar || !(far.qhi < 700.0) || !(g.length > 0.0)) {
+    segs.push_back(g);
+    return;
+  }
+  Segment nearHalf = g;
+  nearHalf.length = 0.5 * g.length;
+  nearHalf.yFar = 0.5 * (g.yNear + g.yFar);
+  nearHalf.sFar = 0.5 * (g.sNear + g.sFar);
+  nearHalf.singularFar = false;
+  nearHalf.reach = std::min(nearHalf.length, reachAt(nearHalf, 800.0));
+  Segment farHalf = g;
+  farHalf.weight = far.e * kInvSqrtTwoPi / sd;
+  farHalf.dist = -std::fabs(far.hi + far.lo);
+  farHalf.length = g.length - nearHalf.length;
+  farHalf.yNear = g.yFar;
+  farHalf.yFar = nearHalf.yFar;
+  farHalf.sNear = g.sFar;
+  farHalf.sFar = nearHalf.sFar;
+  farHalf.singularNear = true;
+  farHalf.singularFar = false;
+  farHalf.reach = farHalf.length;
+  segs.push_back(nearHalf);
+  segs.push_back(farHalf);
 }
 
 // One Gauss-Kronrod estimate on [lo, hi] of a segment.
@@ -382,7 +414,7 @@ Estimate wholeMoment(const Density& d, double mean, double C, const Power& w,
         Segment g;
         makeSegment(o0, o1, x0, x1, s0, s1, baseAt(w, x0, cutRoot && x0 == root),
                     baseAt(w, x1, cutRoot && x1 == root), w.p, C, sd, g);
-        redo.push_back(g);
+        addSegment(g, (o0.hi + o0.lo >= 0.0) ? o1 : o0, sd, redo);
       }
       o0 = o1;
     }
@@ -433,7 +465,7 @@ Estimate realMoment(const Density& d, double mean, double C, const Power& w,
       if (w.p <= -1.0 && ((g.singularNear && g.sNear > 0.0) || (g.singularFar && g.sFar > 0.0))) {
         diverges = true;
       }
-      segs.push_back(g);
+      addSegment(g, (o0.hi + o0.lo >= 0.0) ? o1 : o0, sd, segs);
       o0 = o1;
     }
   }
