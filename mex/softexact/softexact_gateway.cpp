@@ -14,7 +14,6 @@
 #include <cmath>
 #include <cstddef>
 #include <new>
-#include <string>
 #include <vector>
 
 #include "core/softexact/soft_exact.h"
@@ -24,10 +23,9 @@ namespace {
 
 enum Input { kOp, kShape, kGrid, kLimits, kValues, kMean, kC, kAs, kBs, kP, kAbsTol, kRelTol, kInputs };
 
-[[noreturn]] void reject(const char* text) {
-  const std::string message = std::string("softexact: ") + text;
-  mexErrMsgTxt(message.c_str());
-}
+// Ends the call with the rule's text (the host shows it after the function's
+// name: "softexact: ...").
+[[noreturn]] void reject(const char* text) { mexErrMsgTxt(text); }
 
 [[noreturn]] void reject(softexact::Fault f) { reject(softexact::faultMessage(f)); }
 
