@@ -89,7 +89,7 @@ void nearMoments(const Offset& a, const Offset& b, double C, double sd, int orde
     const double gNext = (th * g - hh * gPrev) / (j + 1);
     gPrev = g;
     g = gNext;
-    if (j >= 2 && std::fabs(gPrev) + std::fabs(g) < 1e-21) {
+    if (j >= 2 && std::fabs(gPrev) + std::fabs(g) < 4e-18) {
       tail = 2.0 * (std::fabs(gPrev) + std::fabs(g));
       break;
     }

@@ -11,10 +11,12 @@ namespace softexact {
 namespace {
 
 // A closed-form piece whose bound exceeds this fraction of its value is
-// integrated again by quadrature in local coordinates.
-constexpr double kClosedRel = 3.552713678800501e-15;  // 2^-48
-// Relative target of that quadrature.
-constexpr double kRefineRel = 8.881784197001252e-16;  // 2^-50
+// integrated again by quadrature in local coordinates: tighter for the
+// normalising integral (p = 0) than for the moments.
+constexpr double kClosedRelIntegral = 7.105427357601002e-15;  // 2^-47
+constexpr double kClosedRelMoment = 5.6843418860808015e-14;   // 2^-44
+// Relative target of that quadrature (above the rounding floor of its panels).
+constexpr double kRefineRel = 7.105427357601002e-15;  // 2^-47
 
 // Sums with a running compensation (Neumaier), so that a sum of many pieces
 // keeps the accuracy of its largest terms.
@@ -167,6 +169,7 @@ struct Panel {
   double lo = 0.0, hi = 0.0;
   double value = 0.0;
   double error = 0.0;
+  double rounding = 0.0;  // the part of error that bisection cannot lower
 };
 
 void evaluatePanel(const Segment& g, Panel& q) {
@@ -179,7 +182,8 @@ void evaluatePanel(const Segment& g, Panel& q) {
   // err alike; the factor keeps the estimate above the error.
   const bool touches = (g.singularNear && q.lo == 0.0) || (g.singularFar && q.hi == g.length);
   if (touches && g.p < 0.0) e /= (1.0 + g.p);
-  q.error = e + 64.0 * kUnit * r.magnitude;
+  q.rounding = 32.0 * kUnit * r.magnitude;
+  q.error = e + q.rounding;
 }
 
 // Adaptive quadrature over segments: refines the panel with the largest
@@ -223,7 +227,9 @@ bool integrateSegments(const std::vector<Segment>& segs, double absTarget, doubl
     const Panel q = panels.back();
     panels.pop_back();
     const double mid = q.lo + 0.5 * (q.hi - q.lo);
-    if (!(mid > q.lo && mid < q.hi)) {
+    // A panel whose error is its rounding, or too narrow to cut, is as good as
+    // it gets: the largest error no longer falls.
+    if (!(mid > q.lo && mid < q.hi) || q.error <= 2.0 * q.rounding) {
       panels.push_back(q);
       std::push_heap(panels.begin(), panels.end(), byError);
       break;
@@ -328,7 +334,8 @@ bool closedStretch(const Offset& o0, const Offset& o1, double s0, double s1, dou
   }
   out.value = v;
   out.bound = carried + (3.0 * p + 12.0) * kUnit * scale + kUnderflow;
-  return !(out.bound > kClosedRel * std::fabs(v)) || out.bound <= 2.0 * kUnderflow;
+  const double limit = (p == 0) ? kClosedRelIntegral : kClosedRelMoment;
+  return !(out.bound > limit * std::fabs(v)) || out.bound <= 2.0 * kUnderflow;
 }
 
 // Sum of h * P(a < X < b) over the bins of a histogram, each limit's offset
