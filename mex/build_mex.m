@@ -12,8 +12,7 @@ function build_mex(outdir)
 %   told to compile C++17 without contraction into fused multiply-adds, in the
 %   way it reads it: MSVC through COMPFLAGS (/std:c++17 /fp:precise), MinGW-w64,
 %   GCC and Clang through CXXFLAGS (-std=c++17 -ffp-contract=off), so that
-%   results match the other builds bit for bit. The Octave files of each
-%   module's folder (its help file, and inzone.m, which calls inzone_mex) are
+%   results match the other builds bit for bit. Each module's help file is
 %   copied beside it. Add outdir to the path to use the functions:
 %   addpath(outdir).
 
@@ -35,9 +34,11 @@ for k = 1:numel(modules)
     files = unique(expand(lists, name));
     files = cellfun(@(f) fullfile(root, f), files, 'UniformOutput', false);
     mex('-R2017b', flags{:}, ['-I' root], '-outdir', outdir, '-output', name, backend, files{:});
-    mfiles = dir(fullfile(root, 'mex', name, '*.m'));
-    for m = 1:numel(mfiles)
-        copyfile(fullfile(root, 'mex', name, mfiles(m).name), outdir);
+    copyfile(fullfile(root, 'mex', name, [name '.m']), outdir);
+    % The Octave functions a module serves and their private helpers, if any.
+    copyfile(fullfile(root, 'mex', name, '*.m'), outdir);
+    if exist(fullfile(root, 'mex', name, 'private'), 'dir')
+        copyfile(fullfile(root, 'mex', name, 'private'), fullfile(outdir, 'private'));
     end
 end
 fprintf('Built %s in %s\n', strjoin(modules, ', '), outdir);

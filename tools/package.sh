@@ -22,16 +22,15 @@ mkdir -p "$top/inst" "$top/src"
 cp octave/package/DESCRIPTION octave/package/INDEX octave/package/COPYING "$top/"
 cp octave/package/Makefile "$top/src/Makefile"
 
-# The modules of mex/modules.mk, each with the Octave files of its folder
-# (its help file, and the functions that call it), and their sources
+# The modules of mex/modules.mk, each with its help file, and their sources
 # in the tree's own layout: the core, the gateways and the host layer with the
-# Octave backend (not the stand-in host, the other hosts' error exits nor the
-# Windows build).
+# Octave backend (not the stand-in host nor the Windows build).
 modules=$(sed -n 's/^modules *= *//p' mex/modules.mk)
-for m in $modules; do cp mex/"$m"/*.m "$top/inst/"; done
+for m in $modules; do cp "mex/$m/$m.m" "$top/inst/"; done
+# The Octave functions a module serves and their private helpers, if any.
+for m in $modules; do (cd "mex/$m" && find . -name '*.m' -exec cp --parents -t "$top/inst" {} +); done
 cp --parents -t "$top/src" core/sources.mk mex/modules.mk mex/host/octave/mexfunction.map
-find core mex \( -path mex/windows -o -path mex/host/standin -o -path mex/host/matlab \
-  -o -path mex/host/classic \) -prune -o \
+find core mex \( -path mex/windows -o -path mex/host/standin -o -path mex/host/matlab \) -prune -o \
   -type f \( -name '*.h' -o -name '*.cpp' \) -exec cp --parents -t "$top/src" {} +
 
 mkdir -p "$out"
