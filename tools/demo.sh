@@ -21,7 +21,7 @@ echo "Building the Octave modules in $build (log: $log)"
 } >"$log" 2>&1 || { cat "$log"; exit 1; }
 
 mexdir=$(cd "$build" && pwd)/mex
-png=$(cd "$build" && pwd)/demo/zonetest_demo.png
+png=$(cd "$build" && pwd)/demo/softzone_demo.png
 mkdir -p "$(dirname "$png")"
 octave=$(command -v octave-cli || command -v octave)
 

@@ -11,3 +11,9 @@ function [msg, id] = message_of (f)
     id = err.identifier;
   end_try_catch
 endfunction
+
+%!assert (message_of (@() error ("softzone:a:b", "the text")), "the text")
+%!test
+%! [msg, id] = message_of (@() error ("softzone:a:b", "the text"));
+%! assert ({msg, id}, {"the text", "softzone:a:b"});
+%!assert (message_of (@() 1), "")

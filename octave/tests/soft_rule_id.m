@@ -36,3 +36,7 @@ function id = soft_rule_id (fname, message)
   endfor
   error ("soft_rule_id: no rule for \"%s\"", message);
 endfunction
+
+%!assert (soft_rule_id ("softdens", "C must a scalar"), "softzone:softdens:CShape")
+%!assert (soft_rule_id ("softstat", "Limi must be a 1 by 3 vector"), "softzone:softstat:LimiShape")
+%!error <no rule> soft_rule_id ("softdens", "no such message")

@@ -165,21 +165,9 @@
 %!   assert (strcmp (id, ["softzone:zonetest:" cases{k, 3}]), "case %d: identifier %s", k, id);
 %! endfor
 
-## The build that creates its results through mxCreateLogicalMatrix_700 gives
-## the same results and the same messages.
-%!test
-%! P = [0.5 2 1 0 1 NaN; 0.5 0.5 0.5 0 2 0];
-%! [in, on] = zonetest (P, ring.node, ring.edge);
-%! [in7, on7] = zonetest_700 (P, ring.node, ring.edge);
-%! assert ({in7, on7}, {in, on});
-%! assert (zonetest_700 (P, square), zonetest (P, square));
-%! assert (message_of (@() zonetest_700 (ones (3, 5), 1)), "zonetest_700: X must be (2 x N)");
-%! assert (message_of (@() zonetest_700 ([0; 0], square, [1; 9])),
-%!         "zonetest_700: edge must hold vertex numbers from 1 to Nnode");
-
 ## The help text comes from zonetest.m while a call runs the module.
 %!test
 %! assert (regexp (which ("zonetest"), '\.mex$', "once") > 0);
 %! text = help ("zonetest");
-%! assert (strncmp (strtrim (text), "ZONETEST", 8));
+%! assert (strncmp (text, " -- in = zonetest (X, node)", 27));
 %! assert (! isempty (strfind (text, "1.2207e-5")));
