@@ -4,7 +4,7 @@
 // one line per case and closes with "N passed, N failed"; exits non-zero when
 // any case failed.
 //
-//   module_driver [--values FILE] [--reference FILE] [--random N] MODULE...
+//   module_driver [--values FILE] [--reference FILE] [--random=N] MODULE...
 //
 // Every case runs once under each of the x87 control words a host may leave
 // (x87ControlWords), set before each call; a call must leave the control as
@@ -38,8 +38,8 @@ int main(int argc, char** argv) {
   int randomCases = 500;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "--random" && i + 1 < argc) {
-      randomCases = std::atoi(argv[++i]);
+    if (arg.compare(0, 9, "--random=") == 0) {
+      randomCases = std::atoi(arg.c_str() + 9);
       continue;
     }
     if (arg == "--values" && i + 1 < argc) {
