@@ -4,7 +4,10 @@
 
 namespace pyfront {
 
-unsigned availableCores() {
+namespace {
+
+// The affinity mask's count, or the hardware's where it cannot be read.
+unsigned countCores() {
   cpu_set_t set;
   CPU_ZERO(&set);
   if (sched_getaffinity(0, sizeof set, &set) == 0) {
@@ -13,6 +16,15 @@ unsigned availableCores() {
   }
   const unsigned n = std::thread::hardware_concurrency();
   return n > 0 ? n : 1;
+}
+
+}  // namespace
+
+// Read once: the mask of a process rarely changes, and reading it costs a
+// system call, which a 1-point call should not pay.
+unsigned availableCores() {
+  static const unsigned cores = countCores();
+  return cores;
 }
 
 unsigned threadsFor(std::size_t count, unsigned requested, std::size_t minChunk) {

@@ -15,7 +15,7 @@
 
 namespace pyfront {
 
-// The cores this process may run on.
+// The cores this process may run on, as its affinity mask said at the first call.
 unsigned availableCores();
 
 // The threads a batch of count items gets: requested (0 means all available
