@@ -97,6 +97,10 @@ if [ -d "$build/python/softzone" ]; then
   echo "## The Python package against shapely and matplotlib"
   echo
   PYTHONPATH="$build/python" /usr/bin/python3 bench/python_table.py $quick --reps "$reps"
+  echo
+  echo "## The exact integrals from Python against the C++ benchmark"
+  echo
+  PYTHONPATH="$build/python" /usr/bin/python3 bench/python_exact.py "$build" --reps "$reps"
 else
   echo "The Python package was not built (pybind11-dev, python3-dev, python3-numpy): its table is left out." >>"$notes"
 fi
