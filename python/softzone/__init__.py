@@ -450,7 +450,7 @@ def softmoment(kind, limits, values, Mean, C, As, bs, p, *, AbsTol=1e-300, RelTo
     >>> from softzone import softmoment
     >>> M, err, status = softmoment('linear', [0, 2], [0.5, 0.5], 1.0, 1.0, 1.0, 0.0, [0, 1, 2])
     >>> [round(m, 9) for m in M], status.tolist()
-    [[0.341344746, 0.341344746, 0.440718768], [0, 0, 0]]
+    ([0.341344746, 0.341344746, 0.440718768], [0, 0, 0])
     """
     shape, count, (mean, c, a, b, e) = _broadcast(
         [("Mean", Mean), ("C", C), ("As", As), ("bs", bs), ("p", p)])
