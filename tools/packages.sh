@@ -5,8 +5,11 @@
 # Packages for building and for the C++ and Octave tests.
 SOFTZONE_BUILD_PACKAGES="cmake g++ make libgtest-dev"
 SOFTZONE_OCTAVE_PACKAGES="octave liboctave-dev gnuplot-nox fonts-freefont-otf"
+# Packages for the Python package and its tests (shapely for Zone.from_shapely;
+# venv, pip, setuptools and wheel for the offline install test).
+SOFTZONE_PYTHON_PACKAGES="python3-dev python3-numpy pybind11-dev python3-pytest python3-hypothesis python3-shapely python3-venv python3-pip python3-setuptools python3-wheel"
 # Packages for the benchmarks (not needed by the build or the tests).
-SOFTZONE_BENCH_PACKAGES="libbenchmark-dev libgeos++-dev libgeos-dev"
+SOFTZONE_BENCH_PACKAGES="libbenchmark-dev libgeos++-dev libgeos-dev python3-matplotlib python3-shapely gmt gmt-dcw"
 # Packages for the 32-bit Windows modules and running them under Wine.
 SOFTZONE_WINDOWS_PACKAGES="g++-mingw-w64-i686-win32 binutils-mingw-w64-i686 wine wine32:i386"
 
