@@ -10,7 +10,8 @@ softzone can run them) and, once, each small object they share:
   the polygon, so the same polygon is the same key in every graph), which
   every block's task depends on; the scheduler sends it to each worker once
   and the worker rebuilds the index once when it unpickles it;
-* a soft density (kind, limits, values) is likewise one key.
+* a soft density (kind, limits, values), with the numpy function that
+  integrates it, is likewise one key (:func:`apply_normals`).
 
 A zone scattered beforehand (``client.scatter(zone, broadcast=True)``, a
 ``distributed.Future``) or wrapped in ``dask.delayed`` is used as it is.
@@ -38,7 +39,7 @@ from dask.delayed import Delayed
 
 import softzone
 
-__all__ = ["classify", "shared_zone"]
+__all__ = ["classify", "shared_zone", "apply_normals"]
 
 
 def _is_future(obj):
@@ -87,7 +88,8 @@ def _classify_block(block, zone, threads, block_id=None):
     """inside and on of one block of points, stacked as a (2, n) bool array.
 
     Runs on a worker. A failure is raised again with the block's position, so
-    that the caller's error says which block of points was bad.
+    that the caller's error says which block of points was bad. The output's
+    block id is (0, row block), the pair axis having one block.
     """
     try:
         inside, on = zone.classify(block, threads=threads)
@@ -162,3 +164,112 @@ def classify(points, zone, threads=1):
         name="softzone-classify-" + tokenize(points, shared.key, threads),
     )
     return pairs[0], pairs[1]
+
+
+class _Density:
+    """A soft density and the function that integrates it, as one graph value.
+
+    Not a tuple: a graph value that is a tuple with a callable first is a task
+    to dask, and this one must arrive as it is.
+    """
+
+    __slots__ = ("func", "kind", "limits", "values")
+
+    def __init__(self, func, kind, limits, values):
+        self.func, self.kind, self.limits, self.values = func, kind, limits, values
+
+    def __reduce__(self):
+        return (_Density, (self.func, self.kind, self.limits, self.values))
+
+
+def _normals_block(shared, options, fields, *blocks, block_id=None):
+    """One block of a soft-data function over broadcast normal densities.
+
+    Runs on a worker: calls the numpy function on the block's Mean, C and
+    further arrays and packs its results into one structured array (one
+    field per result), which the caller's arrays read field by field.
+    """
+    try:
+        results = shared.func(shared.kind, shared.limits, shared.values, *blocks, **options)
+    except (TypeError, ValueError) as error:
+        raise type(error)(
+            "softzone.dask.apply_normals: block %s of the normal densities: %s"
+            % (tuple(block_id), error)
+        ) from error
+    if not isinstance(results, tuple):
+        results = (results,)
+    shape = np.broadcast_shapes(*(np.shape(b) for b in blocks))
+    out = np.empty(shape, dtype=fields)
+    for name, result in zip(fields.names, results):
+        out[name] = result
+    return out
+
+
+def apply_normals(func, kind, limits, values, mean, C, *more, **options):
+    """A soft-data function of the package over dask arrays of normal densities, lazily.
+
+    ``func`` is one of softzone's vectorised soft-data functions (the exact
+    integrals), called as ``func(kind, limits, values, Mean, C, *more,
+    **options)`` with numpy arrays that broadcast against each other and
+    returning an array or a tuple of arrays shaped like the broadcast (for
+    instance the value, its error bound and its status). Here Mean, C and
+    every array of ``more`` may be dask arrays, numpy arrays or numbers; they
+    are broadcast as numpy broadcasts them, and their chunks are unified.
+
+    The density (kind, limits, values) and func are one key of the graph,
+    sent to each worker once; options (tolerances and the like, small) are
+    passed to every block.
+
+    Parameters
+    ----------
+    func : callable
+        A plain Python function importable on the workers (the package's own
+        functions are).
+    kind, limits, values
+        The soft density, as func takes them; limits and values are copied
+        into the graph.
+    mean, C, *more : dask arrays, array_like or numbers
+        The broadcast arguments.
+    **options
+        Passed to func unchanged.
+
+    Returns
+    -------
+    dask.array.Array or tuple of them
+        One array per result of func, shaped like the broadcast of mean, C
+        and more, chunked like their unified chunks.
+
+    Raises
+    ------
+    ValueError, TypeError
+        At once: from func itself on a one-element probe (mean at the first
+        element of limits, C = 1) that gives the results' number and dtypes,
+        so that a bad density fails before anything is sent; shapes that do
+        not broadcast. When computed: a block of mean, C or more that func
+        rejects (C not positive, NaN) raises func's error naming the block.
+    """
+    limits = np.array(limits, copy=True)
+    values = np.array(values, copy=True)
+    probe = func(kind, limits, values, np.full(1, float(np.ravel(limits)[0])), np.ones(1),
+                 *(np.ones(1, dtype=np.result_type(m)) for m in more), **options)
+    single = not isinstance(probe, tuple)
+    probe = (probe,) if single else probe
+    fields = np.dtype([("r%d" % k, np.asarray(r).dtype) for k, r in enumerate(probe)])
+
+    arrays = [a if isinstance(a, da.Array) else da.asarray(a) for a in (mean, C, *more)]
+    arrays = da.broadcast_arrays(*arrays)
+    token = tokenize(func, kind, limits, values)
+    shared = dask.delayed(_Density(func, kind, limits, values), name="softzone-density-" + token,
+                          pure=True, traverse=False)
+    packed = da.map_blocks(
+        _normals_block,
+        shared,
+        options,
+        fields,
+        *arrays,
+        dtype=fields,
+        meta=np.empty((0,) * arrays[0].ndim, dtype=fields),
+        name="softzone-normals-" + tokenize(token, options, *arrays),
+    )
+    results = tuple(packed[name] for name in fields.names)
+    return results[0] if single else results

@@ -8,6 +8,7 @@ compared with the single-process calls on the same values, bit for bit.
 """
 
 import logging
+import math
 import multiprocessing.resource_tracker
 import os
 import signal
@@ -253,6 +254,83 @@ def test_bad_block_on_a_worker(client, bad_block, error, match):
     after_in, _ = client.compute(szd.classify(da.from_array(good, chunks=250), zone), sync=True)
     np.testing.assert_array_equal(after_in, zone.classify(good)[0])
     assert client.run(os.getpid) == pids
+
+
+_erf = np.frompyfunc(math.erf, 1, 1)
+
+
+def histogram_integral(kind, limits, values, mean, C, abstol=1e-300):
+    """A stand-in for the package's vectorised exact integrals, with their calling
+    convention: the integral of a histogram times the normal density by the erf closed
+    form, its error bound and status, shaped like the broadcast of mean and C."""
+    if kind != "histogram":
+        raise ValueError("kind must be 'histogram'")
+    mean, C = np.broadcast_arrays(np.asarray(mean, float), np.asarray(C, float))
+    if not (C > 0).all():
+        raise ValueError("C must be positive and finite")
+    s = np.sqrt(2 * C)
+    total = np.zeros(mean.shape)
+    for k, v in enumerate(values):
+        hi = np.asarray(_erf((limits[k + 1] - mean) / s), float)
+        lo = np.asarray(_erf((limits[k] - mean) / s), float)
+        total += v * 0.5 * (hi - lo)
+    bound = np.full(mean.shape, 1e-15)
+    return total, bound, (bound > abstol).astype(np.int32)
+
+
+LIMITS = [0.0, 0.5, 1.2, 2.0, 3.1, 4.0]
+HEIGHTS = [0.2, 0.5, 0.3, 0.1, 0.4]
+
+
+@pytest.mark.parametrize(
+    "mean, C",
+    [
+        pytest.param(
+            da.from_array(np.linspace(-3, 7, 300).reshape(300, 1), chunks=(70, 1)),
+            da.from_array(np.geomspace(1e-3, 1e2, 40).reshape(1, 40), chunks=(1, 16)),
+            id="column x row",
+        ),
+        pytest.param(da.linspace(-3, 7, 1001, chunks=250), 0.3, id="dask x number"),
+        pytest.param(np.linspace(-3, 7, 50), da.from_array(np.full((4, 50), 0.7), chunks=(2, 25)), id="numpy x dask"),
+        pytest.param(1.7, 0.3, id="numbers"),
+    ],
+)
+def test_normals_identical_to_single_process(client, mean, C):
+    value, bound, status = szd.apply_normals(histogram_integral, "histogram", LIMITS, HEIGHTS, mean, C)
+    mean_values, C_values = np.asarray(mean), np.asarray(C)
+    want = histogram_integral("histogram", np.array(LIMITS), np.array(HEIGHTS), mean_values, C_values)
+    assert value.shape == want[0].shape and status.dtype == np.int32
+    got = client.compute([value, bound, status], sync=True)
+    for g, w in zip(got, want):
+        np.testing.assert_array_equal(g, w)
+    # one normal density by hand, from the erf closed form
+    m = float(np.broadcast_to(mean_values, want[0].shape).flat[-1])
+    c = float(np.broadcast_to(C_values, want[0].shape).flat[-1])
+    plain = sum(v * 0.5 * (math.erf((b - m) / math.sqrt(2 * c)) - math.erf((a - m) / math.sqrt(2 * c)))
+                for a, b, v in zip(LIMITS, LIMITS[1:], HEIGHTS))
+    assert abs(got[0].flat[-1] - plain) <= 1e-15
+
+
+def test_normals_density_is_one_key_and_errors(client):
+    """The density goes into the graph once; a bad density fails at once; a block of C
+    that the function rejects fails when computed, naming the block; the cluster keeps serving."""
+    mean = da.linspace(-1, 5, 400, chunks=100)
+    value, _, _ = szd.apply_normals(histogram_integral, "histogram", LIMITS, HEIGHTS, mean, 0.5)
+    graph = dict(value.__dask_graph__())
+    shared = [k for k in graph if isinstance(k, str) and k.startswith("softzone-density-")]
+    assert len(shared) == 1
+    blocks = [k for k in graph if isinstance(k, tuple) and k[0].startswith("softzone-normals-")]
+    assert len(blocks) == 4
+    assert all(shared[0] in dask.core.get_dependencies(graph, k) for k in blocks)
+
+    with pytest.raises(ValueError, match="kind must be"):
+        szd.apply_normals(histogram_integral, "linear", LIMITS, HEIGHTS, mean, 0.5)
+    C = da.concatenate([da.full(300, 0.5, chunks=100), da.full(100, -1.0, chunks=100)])
+    bad, _, _ = szd.apply_normals(histogram_integral, "histogram", LIMITS, HEIGHTS, mean, C)
+    with pytest.raises(ValueError, match=r"block \(3,\) of the normal densities: C must be positive"):
+        client.compute(bad, sync=True)
+    np.testing.assert_array_equal(client.compute(value, sync=True),
+                                  histogram_integral("histogram", LIMITS, HEIGHTS, mean.compute(), 0.5)[0])
 
 
 def test_worker_killed_mid_computation(client):
