@@ -375,3 +375,44 @@ def test_worker_killed_mid_computation(client):
 def test_cluster_listens_on_loopback_only(client):
     pids = {os.getpid()} | set(client.run(os.getpid).values())
     assert listening_addresses(pids) == {"127.0.0.1"}
+
+
+@pytest.fixture
+def example(client):
+    """The out-of-core example's module, importable here and on every worker (a worker
+    that cannot import a task's function fails to read the task, and distributed then
+    waits for ever instead of raising)."""
+    import importlib
+    import sys
+
+    folder = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "examples"))
+
+    def add_path(folder=folder):
+        if folder not in sys.path:
+            sys.path.insert(0, folder)
+
+    add_path()
+    client.run(add_path)
+    yield importlib.import_module("dask_out_of_core")
+
+
+@pytest.mark.parametrize("source", ["zarr", "npy"])
+def test_out_of_core_example(client, example, tmp_path, source):
+    """The example's round trip on a small cloud: points to a zarr store or .npy files,
+    masks back to zarr, identical to classifying all points at once."""
+    zone = example.square_with_hole()
+    count, chunk = 30_000, 7_000
+    if source == "zarr":
+        example.make_points_zarr(str(tmp_path / "points.zarr"), count, chunk)
+        points = da.from_zarr(str(tmp_path / "points.zarr"))
+    else:
+        assert example.make_points_npy(str(tmp_path / "npy"), count, chunk) == count
+        assert len(os.listdir(tmp_path / "npy")) == 5
+        points = example.points_from_npy(str(tmp_path / "npy"))
+    assert points.chunks[0] == (7000, 7000, 7000, 7000, 2000)
+    inside, on = example.write_masks(points, zone, str(tmp_path))
+    assert inside.chunks == (chunk,) and inside.dtype == bool
+    want_in, want_on = zone.classify(client.compute(example.random_points(count, chunk), sync=True))
+    np.testing.assert_array_equal(inside[:], want_in)
+    np.testing.assert_array_equal(on[:], want_on)
+    assert 0.4 < want_in.mean() < 0.65
