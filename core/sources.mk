@@ -7,3 +7,4 @@ zonetest_core = core/zonetest/zone_index.cpp core/zonetest/zone_input.cpp
 softdata_core = core/softdata/console_sink.cpp core/softdata/gauss_factor.cpp core/softdata/romberg.cpp core/softdata/soft_inputs.cpp core/softdata/soft_pdf.cpp
 softdens_core = $(softdata_core) core/softdens/gauss_soft_integral.cpp
 softstat_core = $(softdata_core) core/softstat/gauss_soft_moment.cpp
+softexact_core = core/softexact/normal_tail.cpp core/softexact/gauss_kronrod.cpp core/softexact/soft_exact.cpp

@@ -3,7 +3,8 @@
 # against GEOS's IndexedPointInAreaLocator, the sorted walk, Octave's inpolygon
 # and matplotlib (where installed), with ratios and the goals met or missed;
 # then the soft-data integrand against its floor and calls against an empty
-# module's, through the stand-in host and from Octave.
+# module's, through the stand-in host and from Octave; the Python package
+# against shapely and matplotlib.
 #
 #   tools/bench.sh [--quick]
 #
@@ -90,4 +91,16 @@ if [ -n "$have_octave_modules" ] && [ -f "$build/bench-mex/softzone_empty.mex" ]
   echo "## softdens and softstat from Octave"
   "$octave" --norc --quiet --eval \
     "addpath('$PWD/$build/mex'); addpath('$PWD/$build/bench-mex'); addpath('$PWD/bench'); soft_octave($reps)" 2>&1 | quiet_octave
+fi
+if [ -d "$build/python/softzone" ]; then
+  echo
+  echo "## The Python package against shapely and matplotlib"
+  echo
+  PYTHONPATH="$build/python" /usr/bin/python3 bench/python_table.py $quick --reps "$reps"
+  echo
+  echo "## The exact integrals from Python against the C++ benchmark"
+  echo
+  PYTHONPATH="$build/python" /usr/bin/python3 bench/python_exact.py "$build" --reps "$reps"
+else
+  echo "The Python package was not built (pybind11-dev, python3-dev, python3-numpy): its table is left out." >>"$notes"
 fi

@@ -27,6 +27,8 @@ cp octave/package/Makefile "$top/src/Makefile"
 # Octave backend (not the stand-in host nor the Windows build).
 modules=$(sed -n 's/^modules *= *//p' mex/modules.mk)
 for m in $modules; do cp "mex/$m/$m.m" "$top/inst/"; done
+# The Octave functions a module serves and their private helpers, if any.
+for m in $modules; do (cd "mex/$m" && find . -name '*.m' -exec cp --parents -t "$top/inst" {} +); done
 cp --parents -t "$top/src" core/sources.mk mex/modules.mk mex/host/octave/mexfunction.map
 find core mex \( -path mex/windows -o -path mex/host/standin -o -path mex/host/matlab \) -prune -o \
   -type f \( -name '*.h' -o -name '*.cpp' \) -exec cp --parents -t "$top/src" {} +

@@ -109,4 +109,16 @@
 %     [I, errEst, status] = softdens(1, 4, [0 1 2 3], [0.2 0.5 0.3], ...
 %                                    1.5, 0.5, 1e-8, 1e-8)
 %
-%   See also softstat, zonetest.
+%   Accuracy on histograms and linear densities: the Romberg extrapolation
+%   presumes a smooth integrand, and these densities jump or bend at their
+%   limits, so the quadrature can stop early with status 0 far from the
+%   true value. For the histogram L = [0 0.5 1.2 2 3.1 4] with
+%   p = [0.1 0.2 0.3 0.25 0.15] ./ diff(L) (normalised to 1),
+%   softdens(1, 6, L, p, 1.7, 0.3, 1e-6, 1e-6) returns 0.3140305 with errEst
+%   5.1e-7 and status 0; the true value is 0.3140086 (off by 2.2e-5, 43
+%   times the estimate). softintegral computes the same integral in closed
+%   form with an error bound (softmoment for the power factor, softposterior
+%   for the mean and variance of the density proportional to s * phi), for
+%   many Mean and C at once.
+%
+%   See also softstat, zonetest, softintegral, softmoment, softposterior.

@@ -29,7 +29,7 @@
 %! here = fileparts (which ("run_test_files"));
 %! root = fileparts (fileparts (here));
 %! [calls, out] = build_with ("mingw64-g++");
-%! assert (numel (calls), 3);
+%! assert (numel (calls), 4);
 %! want = {{"core/zonetest/zone_index.cpp", "core/zonetest/zone_input.cpp", ...
 %!          "mex/host/matlab/matlab_host.cpp", "mex/zonetest/zonetest_gateway.cpp"}, ...
 %!         {"core/softdata/console_sink.cpp", "core/softdata/gauss_factor.cpp", ...
@@ -49,6 +49,12 @@
 %!   assert (exist (fullfile (out, [names{k} ".m"]), "file"), 2);
 %! endfor
 %! assert (any (strcmp (calls{3}, fullfile (root, "mex/softstat/softstat_gateway.cpp"))));
+%! ## The exact integrals' engine, with the Octave functions it serves.
+%! assert (calls{4}{find (strcmp (calls{4}, "-output")) + 1}, "softexact");
+%! assert (any (strcmp (calls{4}, fullfile (root, "mex/softexact/softexact_gateway.cpp"))));
+%! for f = {"softexact.m", "softintegral.m", "softmoment.m", "softposterior.m", "private/softexact_args.m"}
+%!   assert (exist (fullfile (out, f{1}), "file"), 2);
+%! endfor
 %! confirm_recursive_rmdir (false, "local");
 %! rmdir (out, "s");
 

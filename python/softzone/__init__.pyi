@@ -1,4 +1,4 @@
-from typing import Optional, Tuple
+from typing import NamedTuple, Optional, Tuple
 
 import numpy as np
 import numpy.typing as npt
@@ -50,3 +50,30 @@ def softstat(
     AbsTol: npt.ArrayLike,
     RelTol: npt.ArrayLike,
 ) -> Tuple[float, float, int]: ...
+
+_Real = npt.NDArray[np.float64]
+_Status = npt.NDArray[np.int32]
+
+def softintegral(
+    kind: str, limits: npt.ArrayLike, values: npt.ArrayLike, Mean: npt.ArrayLike, C: npt.ArrayLike,
+    *, AbsTol: float = ..., RelTol: float = ..., threads: Optional[int] = ...,
+) -> Tuple[_Real, _Real, _Status]: ...
+def softmoment(
+    kind: str, limits: npt.ArrayLike, values: npt.ArrayLike, Mean: npt.ArrayLike, C: npt.ArrayLike,
+    As: npt.ArrayLike, bs: npt.ArrayLike, p: npt.ArrayLike,
+    *, AbsTol: float = ..., RelTol: float = ..., threads: Optional[int] = ...,
+) -> Tuple[_Real, _Real, _Status]: ...
+
+class SoftPosterior(NamedTuple):
+    mean: _Real
+    variance: _Real
+    integral: _Real
+    status: _Status
+    err_mean: _Real
+    err_variance: _Real
+    err_integral: _Real
+
+def softposterior(
+    kind: str, limits: npt.ArrayLike, values: npt.ArrayLike, Mean: npt.ArrayLike, C: npt.ArrayLike,
+    *, AbsTol: float = ..., RelTol: float = ..., threads: Optional[int] = ...,
+) -> SoftPosterior: ...

@@ -14,6 +14,10 @@ void bindZone(pybind11::module_& m);
 // softdens and softstat (soft_binding.cpp).
 void bindSoft(pybind11::module_& m);
 
+// The exact soft-data integrals over batches of normal densities
+// (exact_binding.cpp).
+void bindExact(pybind11::module_& m);
+
 }  // namespace pyfront
 
 #endif  // PYTHON_SRC_BINDINGS_H

@@ -335,3 +335,18 @@ def test_package_surface():
     for function in (softzone.zonetest, softzone.softdens, softzone.softstat, Zone.classify,
                      Zone.from_shapely):
         assert "Example" in function.__doc__
+
+
+def test_one_zone_from_many_python_threads():
+    """The GIL is released while a batch is classified, so several Python
+    threads query one zone at once; each gets the flags of a lone call."""
+    import concurrent.futures
+
+    zone = Zone(sine_star(2000))
+    batches = [np.random.default_rng(k).uniform(-1.5, 1.5, size=(60_000, 2)) for k in range(8)]
+    alone = [zone.classify(b, threads=1) for b in batches]
+    with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
+        together = list(pool.map(lambda b: zone.classify(b, threads=2), batches))
+    for (a_in, a_on), (t_in, t_on) in zip(alone, together):
+        np.testing.assert_array_equal(a_in, t_in)
+        np.testing.assert_array_equal(a_on, t_on)
