@@ -20,8 +20,12 @@ Printed, as a Markdown table:
   - with --chunks: the seconds per chunk size on the largest worker count,
     and the per-task overhead (wall time x workers - summed task time) / tasks.
 
-The normalising integrals are not measured yet: the package has no
-vectorised exact integral to run (see the note it prints).
+With --normals COUNT the normalising integrals run the same way instead:
+softzone.dask.softintegral of the 5-piece histogram on limits
+[0 0.5 1.2 2 3.1 4] for COUNT means generated on the workers (uniform on
+[-1, 5], chunks of --chunk) and C = 0.3; only the sum of the integrals and
+of the statuses comes back. Against softzone.softintegral on all cores in
+one process.
 """
 import argparse
 import logging
@@ -127,6 +131,45 @@ def timed_counts(client, points, zone, reps):
     return best, counts
 
 
+LIMITS = [0.0, 0.5, 1.2, 2.0, 3.1, 4.0]
+HEIGHTS = [0.2, 0.5, 0.3, 0.1, 0.4]
+
+
+def normals(args, counts):
+    """The normalising-integral table: workers, seconds, integrals/s, fraction of linear."""
+    N = args.normals
+    print("normalising integrals: %d means, chunks of %d, histogram of 5 pieces, C = 0.3" % (N, args.chunk))
+    print()
+    print("| workers | integrals, s | integrals/s | fraction of linear |")
+    print("|---|---|---|---|")
+    rates = {}
+    for w in counts:
+        with cluster(w) as c, distributed.Client(c) as client:
+            client.wait_for_workers(w)
+            mean = client.persist(da.random.RandomState(3).uniform(-1, 5, size=N, chunks=args.chunk))
+            distributed.wait(mean)
+            best = float("inf")
+            for _ in range(args.reps):
+                I, _, status = szd.softintegral("histogram", LIMITS, HEIGHTS, mean, 0.3)
+                while client.run_on_scheduler(
+                        lambda dask_scheduler: sum("softzone-normals" in str(k) for k in dask_scheduler.tasks)):
+                    time.sleep(0.01)
+                t0 = time.perf_counter()
+                total = dask.compute(I.sum(), status.sum())
+                best = min(best, time.perf_counter() - t0)
+            rates[w] = N / best
+            print("| %d | %.3f | %.3g | %.2f | sums %r" % (
+                w, best, N / best, rates[w] / (w * rates[counts[0]] / counts[0]), total))
+            mean_values = client.compute(mean, sync=True)
+    t0 = time.perf_counter()
+    I, _, status = softzone.softintegral("histogram", LIMITS, HEIGHTS, mean_values, 0.3)
+    single = time.perf_counter() - t0
+    print("single process, all %d cores: %.3f s (%.3g integrals/s); sums %r" % (
+        os.cpu_count(), single, N / single, (I.sum(), status.sum())))
+    top = max(counts)
+    print("ratio: %d workers / single process all cores = %.2f (throughput)" % (top, rates[top] / (N / single)))
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--points", type=int, default=10 ** 8)
@@ -134,8 +177,13 @@ def main():
     ap.add_argument("--workers", default="1,2,4,8")
     ap.add_argument("--chunk", type=int, default=10 ** 6)
     ap.add_argument("--chunks", default="")
+    ap.add_argument("--normals", type=int, default=0)
     args = ap.parse_args()
     counts = [int(w) for w in args.workers.split(",")]
+    if args.normals:
+        normals(args, counts)
+        multiprocessing.resource_tracker._resource_tracker._stop()
+        return
 
     name, nodes, edges = country_border()
     zone = softzone.Zone(nodes, edges)
@@ -197,7 +245,6 @@ def main():
                 over = (wall * top - busy) / len(ts.data)
                 print("| %d | %d | %.3f | %.3g | %.2f |" % (rows, len(ts.data), t, N / t, 1e3 * over))
 
-    print("\nnormalising integrals: not measured, this softzone has no vectorised exact integral")
     multiprocessing.resource_tracker._resource_tracker._stop()
 
 

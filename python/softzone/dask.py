@@ -39,7 +39,7 @@ from dask.delayed import Delayed
 
 import softzone
 
-__all__ = ["classify", "shared_zone", "apply_normals"]
+__all__ = ["classify", "shared_zone", "apply_normals", "softintegral", "softmoment", "softposterior"]
 
 
 def _is_future(obj):
@@ -273,3 +273,37 @@ def apply_normals(func, kind, limits, values, mean, C, *more, **options):
     )
     results = tuple(packed[name] for name in fields.names)
     return results[0] if single else results
+
+
+def softintegral(kind, limits, values, Mean, C, **options):
+    """:func:`softzone.softintegral` over dask arrays: lazy ``(I, err, status)``.
+
+    Mean and C are dask arrays, numpy arrays or numbers, broadcast as numpy
+    does; options (AbsTol, RelTol, threads) as for softzone.softintegral,
+    threads 1 by default (dask runs one block per worker thread). Each
+    result is a dask array shaped like the broadcast, identical to the
+    single-process call's values.
+    """
+    options.setdefault("threads", 1)
+    return apply_normals(softzone.softintegral, kind, limits, values, Mean, C, **options)
+
+
+def softmoment(kind, limits, values, Mean, C, As, bs, p, **options):
+    """:func:`softzone.softmoment` over dask arrays: lazy ``(M, err, status)``.
+
+    Mean, C, As, bs and p broadcast against each other as numpy does; the
+    rest as :func:`softintegral`.
+    """
+    options.setdefault("threads", 1)
+    return apply_normals(softzone.softmoment, kind, limits, values, Mean, C, As, bs, p, **options)
+
+
+def softposterior(kind, limits, values, Mean, C, **options):
+    """:func:`softzone.softposterior` over dask arrays: a lazy ``softzone.SoftPosterior``.
+
+    The same named fields as the single-process call's, each a dask array
+    shaped like the broadcast of Mean and C; the rest as :func:`softintegral`.
+    """
+    options.setdefault("threads", 1)
+    fields = apply_normals(softzone.softposterior, kind, limits, values, Mean, C, **options)
+    return softzone.SoftPosterior(*fields)

@@ -333,6 +333,29 @@ def test_normals_density_is_one_key_and_errors(client):
                                   histogram_integral("histogram", LIMITS, HEIGHTS, mean.compute(), 0.5)[0])
 
 
+@pytest.mark.parametrize(
+    "name, extra",
+    [
+        ("softintegral", ()),
+        ("softmoment", (1.0, 0.0, da.from_array(np.array([0.0, 1.0, 2.0, 2.5]), chunks=2))),
+        ("softposterior", ()),
+    ],
+)
+def test_package_integrals_identical_to_single_process(client, name, extra):
+    """The package's exact integrals over dask arrays: every result identical to the
+    single-process call on the same broadcast values."""
+    mean = da.from_array(np.linspace(-3, 7, 60).reshape(60, 1), chunks=(25, 1))
+    C = da.from_array(np.geomspace(1e-3, 1e2, 4).reshape(1, 4), chunks=(1, 2))
+    lazy = getattr(szd, name)("linear", LIMITS, HEIGHTS + [0.25], mean, C, *extra, RelTol=1e-12)
+    want = getattr(softzone, name)("linear", LIMITS, HEIGHTS + [0.25], np.asarray(mean), np.asarray(C),
+                                   *(np.asarray(e) for e in extra), RelTol=1e-12)
+    assert type(lazy) is type(want) and len(lazy) == len(want)
+    got = client.compute(list(lazy), sync=True)
+    for g, w in zip(got, want):
+        assert g.shape == w.shape and g.dtype == w.dtype
+        np.testing.assert_array_equal(g, w)
+
+
 def test_worker_killed_mid_computation(client):
     """SIGKILL of the worker process holding most finished blocks while the computation
     runs: the blocks it held are computed again, the result is complete and identical,
