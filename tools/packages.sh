@@ -12,8 +12,9 @@ SOFTZONE_GTEST_PACKAGES="libgtest-dev"
 # country borders for comparing inzone with inpolygon.
 SOFTZONE_TEST_PACKAGES="$SOFTZONE_GTEST_PACKAGES gmt gmt-dcw"
 # Packages for the Python package and its tests (shapely for Zone.from_shapely;
-# venv, pip, setuptools and wheel for the offline install test).
-SOFTZONE_PYTHON_PACKAGES="python3-dev python3-numpy pybind11-dev python3-pytest python3-hypothesis python3-shapely python3-venv python3-pip python3-setuptools python3-wheel"
+# venv, pip, setuptools and wheel for the offline install test; dask, distributed,
+# zarr and psutil for softzone.dask and its local-cluster tests).
+SOFTZONE_PYTHON_PACKAGES="python3-dev python3-numpy pybind11-dev python3-pytest python3-hypothesis python3-shapely python3-venv python3-pip python3-setuptools python3-wheel python3-dask python3-distributed python3-zarr python3-psutil"
 # Packages for the benchmarks (not needed by the build or the tests).
 SOFTZONE_BENCH_PACKAGES="libbenchmark-dev libgeos++-dev libgeos-dev python3-matplotlib python3-shapely gmt gmt-dcw"
 # Packages for the 32-bit Windows modules and running them under Wine.
