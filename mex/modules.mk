@@ -8,4 +8,5 @@ zonetest = $(zonetest_core) mex/zonetest/zonetest_gateway.cpp
 softdens = $(softdens_core) $(mex_soft) mex/softdens/softdens_gateway.cpp
 softstat = $(softstat_core) $(mex_soft) mex/softstat/softstat_gateway.cpp
 softexact = $(softexact_core) mex/softexact/softexact_gateway.cpp
-modules = zonetest softdens softstat softexact
+inzone_mex = $(inzone_core) mex/inzone_mex/inzone_gateway.cpp
+modules = zonetest softdens softstat softexact inzone_mex

@@ -2,9 +2,15 @@
 # root they are installed, otherwise the exact command is printed. Sourced by
 # the scripts in tools/.
 
-# Packages for building and for the C++ and Octave tests.
-SOFTZONE_BUILD_PACKAGES="cmake g++ make libgtest-dev"
+# Packages for building the modules, and for running them in Octave (the
+# demo draws through gnuplot into a PNG): all the demo needs.
+SOFTZONE_BUILD_PACKAGES="cmake g++ make"
 SOFTZONE_OCTAVE_PACKAGES="octave liboctave-dev gnuplot-nox fonts-freefont-otf"
+# GoogleTest, for every build beyond the modules alone (the C++ tests).
+SOFTZONE_GTEST_PACKAGES="libgtest-dev"
+# What the test suite needs beyond the build: GoogleTest, and GMT with its DCW
+# country borders for comparing inzone with inpolygon.
+SOFTZONE_TEST_PACKAGES="$SOFTZONE_GTEST_PACKAGES gmt gmt-dcw"
 # Packages for the Python package and its tests (shapely for Zone.from_shapely;
 # venv, pip, setuptools and wheel for the offline install test; dask, distributed,
 # zarr and psutil for softzone.dask and its local-cluster tests).

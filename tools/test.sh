@@ -7,7 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . tools/packages.sh
 
-ensure_packages $SOFTZONE_BUILD_PACKAGES $SOFTZONE_OCTAVE_PACKAGES $SOFTZONE_PYTHON_PACKAGES
+ensure_packages $SOFTZONE_BUILD_PACKAGES $SOFTZONE_OCTAVE_PACKAGES $SOFTZONE_TEST_PACKAGES \
+  $SOFTZONE_PYTHON_PACKAGES
 
 if [ -n "$(missing_packages $SOFTZONE_WINDOWS_PACKAGES)" ] && [ "$(id -u)" -ne 0 ]; then
   echo "Skipping the Windows tests: install the cross tools and Wine with" \

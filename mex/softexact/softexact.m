@@ -1,7 +1,7 @@
-%SOFTEXACT  Engine of softintegral, softmoment and softposterior.
+% -- [value, bound, status] = softexact (op, shape, grid, limits, values, ...
+%        Mean, C, As, bs, p, AbsTol, RelTol)
 %
-%   [value, bound, status] = softexact(op, shape, grid, limits, values, ...
-%                                      Mean, C, As, bs, p, AbsTol, RelTol)
+%   Engine of softintegral, softmoment and softposterior.
 %
 %   The compiled part of the exact soft-data integrals. Call softintegral,
 %   softmoment or softposterior instead: they check the arguments, report bad
@@ -16,3 +16,10 @@
 %   message "softexact: ...".
 %
 %   See also: softintegral, softmoment, softposterior.
+
+%!test
+%! ## One bin of height 1 on [0, 1] under N(0, 1): Phi(1) - Phi(0).
+%! [v, b, s] = softexact (1, 1, 0, [0 1], 1, 0, 1, 0, 0, 0, 1e-300, 1e-10);
+%! assert (s, 0);
+%! assert (abs (v - 0.5 * erf (1 / sqrt (2))) <= b);
+%!error <softexact requires 12 input arguments> softexact (1)

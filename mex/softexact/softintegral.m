@@ -1,8 +1,8 @@
-%SOFTINTEGRAL  Exact integral of a soft density times a normal density.
+% -- I = softintegral (kind, limits, values, Mean, C)
+% -- I = softintegral (..., 'AbsTol', a, 'RelTol', r)
+% -- [I, err, status] = softintegral (...)
 %
-%   I = softintegral(kind, limits, values, Mean, C)
-%   I = softintegral(..., 'AbsTol', a, 'RelTol', r)
-%   [I, err, status] = softintegral(...)
+%   Exact integral of a soft density times a normal density.
 %
 %   The integral over the support of s(x) * phi(x; Mean, C), where s is the
 %   soft density given by kind, limits and values and phi is the normal

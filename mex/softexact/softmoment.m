@@ -1,8 +1,8 @@
-%SOFTMOMENT  Exact moments of a power factor under a soft density times a normal density.
+% -- M = softmoment (kind, limits, values, Mean, C, As, bs, p)
+% -- M = softmoment (..., 'AbsTol', a, 'RelTol', r)
+% -- [M, err, status] = softmoment (...)
 %
-%   M = softmoment(kind, limits, values, Mean, C, As, bs, p)
-%   M = softmoment(..., 'AbsTol', a, 'RelTol', r)
-%   [M, err, status] = softmoment(...)
+%   Exact moments of a power factor under a soft density times a normal density.
 %
 %   The integral over the support of (As*x + bs)^p * s(x) * phi(x; Mean, C),
 %   not divided by the normalising integral (what softstat computes by

@@ -1,7 +1,7 @@
-%SOFTPOSTERIOR  Mean and variance of a soft density times a normal density.
+% -- [mu, v] = softposterior (kind, limits, values, Mean, C)
+% -- [mu, v, I, status, err] = softposterior (..., 'AbsTol', a, 'RelTol', r)
 %
-%   [mu, v] = softposterior(kind, limits, values, Mean, C)
-%   [mu, v, I, status, err] = softposterior(..., 'AbsTol', a, 'RelTol', r)
+%   Mean and variance of a soft density times a normal density.
 %
 %   The mean mu and variance v of the density proportional to
 %   s(x) * phi(x; Mean, C), and its normalising integral I. Each is computed
