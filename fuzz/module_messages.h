@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "core/inzone/inzone_input.h"
 #include "core/softdata/soft_inputs.h"
 #include "core/zonetest/zone_input.h"
 
@@ -16,6 +17,16 @@ inline const std::set<std::string>& zonetestMessages() {
     std::set<std::string> s;
     for (int r = 1; r < static_cast<int>(zonetest::ZoneRule::kRuleCount); ++r)
       s.insert(zonetest::zoneMessage(static_cast<zonetest::ZoneRule>(r)).text);
+    return s;
+  }();
+  return m;
+}
+
+inline const std::set<std::string>& inzoneMessages() {
+  static const std::set<std::string> m = [] {
+    std::set<std::string> s;
+    for (int r = 1; r < static_cast<int>(inzone::InzoneRule::kRuleCount); ++r)
+      s.insert(inzone::inzoneMessage(static_cast<inzone::InzoneRule>(r)).text);
     return s;
   }();
   return m;

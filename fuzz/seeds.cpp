@@ -316,6 +316,34 @@ void softPdfSeeds() {
   }
 }
 
+// inzone_mex's calls: points on and off the edges of rings with and
+// without separators, special values, and the argument errors of its tests.
+void inzoneGatewaySeeds() {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const std::vector<double> x = {0.5, 1, 2, 0, 0.5, -1, nan, inf};
+  const std::vector<double> y = {0.5, 0.5, 0.5, 0, 1, 0, 0.5, 0.5};
+  const std::vector<std::vector<double>> xvs = {
+      {0, 1, 1, 0}, {0, 4, 4, 0, nan, 1, 3, 3, 1}, {nan, 0, 1, nan, nan, 2, nan}, {5}, {}, {-inf, 1, 1}};
+  const std::vector<std::vector<double>> yvs = {
+      {0, 0, 1, 1}, {0, 0, 4, 4, nan, 1, 1, 3, 3}, {nan, 0, 1, nan, nan, 2, nan}, {6}, {}, {0, 0, 1}};
+  for (std::size_t k = 0; k < xvs.size(); ++k) {
+    for (int nlhs : {1, 2}) {
+      add("inzone_gateway_fuzz", ArgWriter(nlhs, 4)
+                                     .doubles(2, 4, x)
+                                     .doubles(2, 4, y)
+                                     .row(xvs[k])
+                                     .doubles(yvs[k].size(), 1, yvs[k])
+                                     .bytes());
+    }
+  }
+  add("inzone_gateway_fuzz", ArgWriter(2, 3).row(x).row(y).row(xvs[0]).bytes());
+  add("inzone_gateway_fuzz", ArgWriter(3, 4).row(x).row(y).row(xvs[0]).row(yvs[0]).bytes());
+  add("inzone_gateway_fuzz", ArgWriter(2, 4).other(ArgKind::Single, 1, 2).row(y).row(xvs[0]).row(yvs[0]).bytes());
+  add("inzone_gateway_fuzz", ArgWriter(2, 4).row(x).row(y).other(ArgKind::Sparse, 1, 255).row(yvs[0]).bytes());
+  add("inzone_gateway_fuzz", ArgWriter(2, 4).row(x).row({1, 2}).row(xvs[0]).row(yvs[0]).bytes());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -328,6 +356,7 @@ int main(int argc, char** argv) {
   softGatewaySeeds(false);
   softGatewaySeeds(true);
   softPdfSeeds();
+  inzoneGatewaySeeds();
   for (const auto& [harness, seeds] : gSeeds) {
     const std::filesystem::path dir = std::filesystem::path(argv[1]) / harness;
     std::filesystem::create_directories(dir);

@@ -35,6 +35,11 @@ for k = 1:numel(modules)
     files = cellfun(@(f) fullfile(root, f), files, 'UniformOutput', false);
     mex('-R2017b', flags{:}, ['-I' root], '-outdir', outdir, '-output', name, backend, files{:});
     copyfile(fullfile(root, 'mex', name, [name '.m']), outdir);
+    % The Octave functions a module serves and their private helpers, if any.
+    copyfile(fullfile(root, 'mex', name, '*.m'), outdir);
+    if exist(fullfile(root, 'mex', name, 'private'), 'dir')
+        copyfile(fullfile(root, 'mex', name, 'private'), fullfile(outdir, 'private'));
+    end
 end
 fprintf('Built %s in %s\n', strjoin(modules, ', '), outdir);
 end

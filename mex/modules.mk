@@ -7,4 +7,6 @@ mex_soft = $(softdata_core) mex/host/host_console.cpp mex/softdata/soft_gateway.
 zonetest = $(zonetest_core) mex/zonetest/zonetest_gateway.cpp
 softdens = $(softdens_core) $(mex_soft) mex/softdens/softdens_gateway.cpp
 softstat = $(softstat_core) $(mex_soft) mex/softstat/softstat_gateway.cpp
-modules = zonetest softdens softstat
+softexact = $(softexact_core) mex/softexact/softexact_gateway.cpp
+inzone_mex = $(inzone_core) mex/inzone_mex/inzone_gateway.cpp
+modules = zonetest softdens softstat softexact inzone_mex

@@ -2,8 +2,10 @@
 # Builds the benchmarks and prints the side-by-side tables in one run: zonetest
 # against GEOS's IndexedPointInAreaLocator, the sorted walk, Octave's inpolygon
 # and matplotlib (where installed), with ratios and the goals met or missed;
-# then the soft-data integrand against its floor and calls against an empty
-# module's, through the stand-in host and from Octave.
+# inzone against zonetest and inpolygon from Octave, and their cores in
+# process; then the soft-data integrand against its floor and calls against an
+# empty module's, through the stand-in host and from Octave; the Python package
+# against shapely and matplotlib.
 #
 #   tools/bench.sh [--quick]
 #
@@ -22,7 +24,7 @@ if [ "${1:-}" = "--quick" ]; then
   reps=2
 fi
 
-ensure_packages $SOFTZONE_BUILD_PACKAGES $SOFTZONE_BENCH_PACKAGES $SOFTZONE_BORDER_PACKAGES
+ensure_packages $SOFTZONE_BUILD_PACKAGES $SOFTZONE_GTEST_PACKAGES $SOFTZONE_BENCH_PACKAGES
 
 build=${SOFTZONE_BENCH_DIR:-build-bench}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -85,6 +87,22 @@ echo
 "$build/bench/zone_table" report "$work"
 
 echo
+echo "## inzone against zonetest and inpolygon, from Octave"
+echo
+if [ -n "$have_octave_modules" ] && [ -f "$build/mex/inzone_mex.mex" ]; then
+  "$octave" --norc --quiet --eval \
+    "addpath('$PWD/$build/mex'); addpath('$PWD/bench'); inzone_octave($reps, $( [ -n "$quick" ] && echo true || echo false ))" 2>&1 | quiet_octave
+else
+  echo "Not measured: Octave or $build/mex/inzone_mex.mex is missing."
+fi
+echo
+echo "## inzone's core beside zonetest's, in process (Google Benchmark, ns_per_point over the whole run)"
+echo
+"$build/bench/inzone_bench" --benchmark_repetitions=$reps --benchmark_report_aggregates_only=true \
+  --benchmark_filter="$( [ -n "$quick" ] && echo 'star10000$' || echo '.' )" 2>/dev/null |
+  grep -E '^(Benchmark|inzone|zonetest).*(median|Time)' || true
+
+echo
 echo "## softdens and softstat: the integrand per evaluation against its floor"
 echo
 echo "The floor computes only the Gaussian factor's exp (softstat: and the power) at the same abscissae, those of the 20 trapezoid stages."
@@ -105,4 +123,16 @@ if [ -n "$have_octave_modules" ] && [ -f "$build/bench-mex/softzone_empty.mex" ]
   echo "## softdens and softstat from Octave"
   "$octave" --norc --quiet --eval \
     "addpath('$PWD/$build/mex'); addpath('$PWD/$build/bench-mex'); addpath('$PWD/bench'); soft_octave($reps)" 2>&1 | quiet_octave
+fi
+if [ -d "$build/python/softzone" ]; then
+  echo
+  echo "## The Python package against shapely and matplotlib"
+  echo
+  PYTHONPATH="$build/python" /usr/bin/python3 bench/python_table.py $quick --reps "$reps"
+  echo
+  echo "## The exact integrals from Python against the C++ benchmark"
+  echo
+  PYTHONPATH="$build/python" /usr/bin/python3 bench/python_exact.py "$build" --reps "$reps"
+else
+  echo "The Python package was not built (pybind11-dev, python3-dev, python3-numpy): its table is left out." >>"$notes"
 fi

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Builds the toolbox into ./build and runs the GNU Octave demo: zonetest on a
-# grid of points against a polygon with a hole, drawn into a PNG, and softdens
-# and softstat beside their closed forms. Run as root it installs the Debian
-# packages it needs; otherwise it prints the apt-get line and stops.
+# Builds the GNU Octave modules, and nothing else (no tests, test libraries,
+# benchmarks or Windows cross build), into ./build-demo and runs the demo in
+# Octave: a grid of points against a polygon with a hole through inzone and
+# zonetest, drawn into a PNG, and softdens and softstat beside their closed
+# forms. Run as root it installs the Debian packages it needs; otherwise it
+# prints the apt-get line and stops.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -10,12 +12,16 @@ root=$PWD
 
 ensure_packages $SOFTZONE_BUILD_PACKAGES $SOFTZONE_OCTAVE_PACKAGES
 
-build=${SOFTZONE_BUILD_DIR:-build}
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$build" -j "$(nproc)"
+build=${SOFTZONE_DEMO_DIR:-build-demo}
+log="$build.log"
+echo "Building the Octave modules in $build (log: $log)"
+{
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSOFTZONE_MODULES_ONLY=ON &&
+    cmake --build "$build" --target octave_modules -j "$(nproc)"
+} >"$log" 2>&1 || { cat "$log"; exit 1; }
 
 mexdir=$(cd "$build" && pwd)/mex
-png=$(cd "$build" && pwd)/demo/zonetest_demo.png
+png=$(cd "$build" && pwd)/demo/softzone_demo.png
 mkdir -p "$(dirname "$png")"
 octave=$(command -v octave-cli || command -v octave)
 
@@ -27,4 +33,4 @@ echo
     --eval "addpath('$mexdir', '$root/octave/demo'); softzone_demo('$png');" 2>&1 1>&3 3>&- |
     sed '/^error: ignoring const execution_exception& while preparing to exit$/d' >&2; } 3>&1
 echo
-echo "The picture of the zonetest classification is at $png"
+echo "The picture of the classification is at $png"

@@ -17,7 +17,7 @@ cd "$(dirname "$0")/.."
 . tools/packages.sh
 
 fuzz_packages="clang-14 libclang-rt-14-dev"
-ensure_packages $SOFTZONE_BUILD_PACKAGES $fuzz_packages
+ensure_packages $SOFTZONE_BUILD_PACKAGES $SOFTZONE_GTEST_PACKAGES $fuzz_packages
 
 seconds=${1:-${SOFTZONE_FUZZ_SECONDS:-60}}
 [ $# -gt 0 ] && shift

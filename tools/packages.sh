@@ -2,14 +2,21 @@
 # root they are installed, otherwise the exact command is printed. Sourced by
 # the scripts in tools/.
 
-# Packages for building and for the C++ and Octave tests.
-SOFTZONE_BUILD_PACKAGES="cmake g++ make libgtest-dev"
+# Packages for building the modules, and for running them in Octave (the
+# demo draws through gnuplot into a PNG): all the demo needs.
+SOFTZONE_BUILD_PACKAGES="cmake g++ make"
 SOFTZONE_OCTAVE_PACKAGES="octave liboctave-dev gnuplot-nox fonts-freefont-otf"
+# GoogleTest, for every build beyond the modules alone (the C++ tests).
+SOFTZONE_GTEST_PACKAGES="libgtest-dev"
+# What the test suite needs beyond the build: GoogleTest, and GMT with its DCW
+# country borders for comparing inzone with inpolygon.
+SOFTZONE_TEST_PACKAGES="$SOFTZONE_GTEST_PACKAGES gmt gmt-dcw"
+# Packages for the Python package and its tests (shapely for Zone.from_shapely;
+# venv, pip, setuptools and wheel for the offline install test; dask, distributed,
+# zarr and psutil for softzone.dask and its local-cluster tests).
+SOFTZONE_PYTHON_PACKAGES="python3-dev python3-numpy pybind11-dev python3-pytest python3-hypothesis python3-shapely python3-venv python3-pip python3-setuptools python3-wheel python3-dask python3-distributed python3-zarr python3-psutil"
 # Packages for the benchmarks (not needed by the build or the tests).
-SOFTZONE_BENCH_PACKAGES="libbenchmark-dev libgeos++-dev libgeos-dev"
-# Real country borders for the benchmarks (gmt coast -E<code> -M); optional:
-# tools/bench.sh leaves them out when gmt is missing.
-SOFTZONE_BORDER_PACKAGES="gmt gmt-dcw"
+SOFTZONE_BENCH_PACKAGES="libbenchmark-dev libgeos++-dev libgeos-dev python3-matplotlib python3-shapely gmt gmt-dcw"
 # Packages for the 32-bit Windows modules and running them under Wine.
 SOFTZONE_WINDOWS_PACKAGES="g++-mingw-w64-i686-win32 binutils-mingw-w64-i686 wine wine32:i386"
 

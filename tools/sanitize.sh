@@ -11,7 +11,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . tools/packages.sh
 
-ensure_packages $SOFTZONE_BUILD_PACKAGES
+ensure_packages $SOFTZONE_BUILD_PACKAGES $SOFTZONE_GTEST_PACKAGES
 
 build=${SOFTZONE_ASAN_DIR:-build-asan}
 jobs=$(nproc)

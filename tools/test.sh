@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Builds the toolbox and runs every test: the C++ tests against the stand-in
-# host, the Octave tests in the real host, and the 32-bit Windows modules under
-# Wine where the cross tools are present or can be installed.
+# host, the Octave tests in the real host, the Python package's tests, and
+# the 32-bit Windows modules under Wine where the cross tools are present or
+# can be installed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . tools/packages.sh
 
-ensure_packages $SOFTZONE_BUILD_PACKAGES $SOFTZONE_OCTAVE_PACKAGES
+ensure_packages $SOFTZONE_BUILD_PACKAGES $SOFTZONE_OCTAVE_PACKAGES $SOFTZONE_TEST_PACKAGES \
+  $SOFTZONE_PYTHON_PACKAGES
 
 if [ -n "$(missing_packages $SOFTZONE_WINDOWS_PACKAGES)" ] && [ "$(id -u)" -ne 0 ]; then
   echo "Skipping the Windows tests: install the cross tools and Wine with" \

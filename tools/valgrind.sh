@@ -13,7 +13,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . tools/packages.sh
 
-ensure_packages $SOFTZONE_BUILD_PACKAGES valgrind
+ensure_packages $SOFTZONE_BUILD_PACKAGES $SOFTZONE_GTEST_PACKAGES valgrind
 
 build=${SOFTZONE_VALGRIND_DIR:-build-valgrind}
 cores=$(nproc)

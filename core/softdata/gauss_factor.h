@@ -6,10 +6,12 @@
 // Rules a caller relies on: C is taken as it is (zero gives infinite
 // parameters, a negative C or a non-number a not-a-number gaussNorm), and the
 // integral of phi over the whole line is sqrt(2 pi) / kSqrtTwoPi = 1 - 1.39e-8.
+// The exponential and the square root are refmath's, so every build gives the
+// reference build's bits (core/refmath/refmath.h).
 #ifndef CORE_SOFTDATA_GAUSS_FACTOR_H
 #define CORE_SOFTDATA_GAUSS_FACTOR_H
 
-#include <cmath>
+#include "core/refmath/refmath.h"
 
 namespace softdata {
 
@@ -31,7 +33,7 @@ void gaussFactorSetup(GaussFactor& gauss, double Mean, double C);
 inline double gaussFactorEval(const GaussFactor& gauss, double x) {
   const double d = x - gauss.Mean;
   const double q = d * (d * gauss.invC);
-  return std::exp(-(q * 0.5)) * gauss.gaussNorm;
+  return refmath::exp(-(q * 0.5)) * gauss.gaussNorm;
 }
 
 }  // namespace softdata

@@ -8,16 +8,16 @@
 //
 // Rules a caller relies on: those of softdens (gauss_soft_integral.h) for the
 // density, its support, the tolerances and C; p is a real exponent, the power
-// being the C library's pow (a negative base with a whole p gives the signed
-// power, with a fractional p a non-number; a zero base with a negative p gives
-// infinity; 0^0 is 1); with As = 0 and bs = 1 the integrand and so every result
-// equal softdens's exactly.
+// being that of the reference build's C library on every build (refmath::pow:
+// a negative base with a whole p gives the signed power, with a fractional p a
+// non-number; a zero base with a negative p gives infinity; 0^0 is 1); with
+// As = 0 and bs = 1 the integrand and so every result equal softdens's exactly.
 #ifndef CORE_SOFTSTAT_GAUSS_SOFT_MOMENT_H
 #define CORE_SOFTSTAT_GAUSS_SOFT_MOMENT_H
 
-#include <cmath>
 #include <cstdint>
 
+#include "core/refmath/refmath.h"
 #include "core/softdata/gauss_factor.h"
 #include "core/softdata/soft_inputs.h"
 #include "core/softdata/soft_pdf.h"
@@ -45,7 +45,7 @@ struct GaussSoftMomentIntegrand {
     const double g = softdata::gaussFactorEval(gauss, x);
     const double v = density(x);
     const double w = power.As * x + power.bs;
-    const double P = std::pow(w, power.p);
+    const double P = refmath::pow(w, power.p);
     return (P * v) * g;
   }
 };

@@ -1,5 +1,6 @@
 #include "mex/softdata/soft_gateway.h"
 
+#include "mex/host/host_error.h"
 #include "mex/host/mex_args.h"
 
 namespace mexsoft {
@@ -27,7 +28,8 @@ void readSoftCall(softdata::SoftFunction function, int nlhs, int nrhs, const mxA
     }
   }
   const softdata::SoftCheck check = softdata::checkSoftCall({function, nrhs, nlhs, args});
-  if (check.rule != SoftRule::kNone) mexErrMsgTxt(softdata::softMessage(function, check.rule).text);
+  if (check.rule != SoftRule::kNone)
+    mexhost::raiseRule(softdata::softMessage(function, check.rule));
 
   const int absTol = expected - 2;
   in.softPdfType = check.softPdfType;

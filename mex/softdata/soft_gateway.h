@@ -2,8 +2,9 @@
 // with their messages, the copies of the arguments into the computation's
 // record, and the three 1 x 1 results.
 //
-// Rules a gateway relies on: every check ends the call through mexErrMsgTxt,
-// which does not return, before any result is created; a value is copied only
+// Rules a gateway relies on: every check ends the call through the host
+// layer's error exit (mexErrMsgTxt where the host's errors carry no
+// identifier), which does not return, before any result is created; a value is copied only
 // from an argument the checks found to hold it.
 #ifndef MEX_SOFTDATA_SOFT_GATEWAY_H
 #define MEX_SOFTDATA_SOFT_GATEWAY_H

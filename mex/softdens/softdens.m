@@ -1,8 +1,8 @@
-%SOFTDENS  Integral of a soft probability density times a normal density.
+% -- I = softdens (softPdfType, Nl, Limi, Prob, Mean, C, AbsTol, RelTol)
+% -- [I, errEst] = softdens (...)
+% -- [I, errEst, status] = softdens (...)
 %
-%   I = softdens(softPdfType, Nl, Limi, Prob, Mean, C, AbsTol, RelTol)
-%   [I, errEst] = softdens(...)
-%   [I, errEst, status] = softdens(...)
+%   Integral of a soft probability density times a normal density.
 %
 %   Integrates, over the support [a, b] of the soft density s, the product
 %   of s and the normal density phi with mean Mean and variance C,
@@ -104,9 +104,58 @@
 %   with the "must be a real double array" messages. The first failing
 %   check wins: a wrong Nl is reported before a wrong kind. Octave shows
 %   each message after the function's name ("softdens: C must a scalar").
+%   On Octave and MATLAB each error also carries an identifier,
+%   softzone:softdens: followed by the argument and what is wrong with it:
+%   inputCount, outputCount, NlShape, softPdfTypeEmpty, softPdfTypeClass,
+%   NlClass, NlTooLarge, LimiShape (both shapes of Limi), softPdfTypeValue,
+%   ProbShape (both shapes of Prob), MeanShape, CShape, LimiClass,
+%   ProbClass, MeanClass, CClass, AbsTolEmpty, AbsTolClass, RelTolEmpty,
+%   RelTolClass, NlBelowOne, gridStep, gridEnds, gridLast.
 %
 %   Example: a histogram of three bins on limits 0, 1, 2, 3 and N(1.5, 0.5).
 %     [I, errEst, status] = softdens(1, 4, [0 1 2 3], [0.2 0.5 0.3], ...
 %                                    1.5, 0.5, 1e-8, 1e-8)
 %
-%   See also softstat, zonetest.
+%   Accuracy on histograms and linear densities: the Romberg extrapolation
+%   presumes a smooth integrand, and these densities jump or bend at their
+%   limits, so the quadrature can stop early with status 0 far from the
+%   true value. For the histogram L = [0 0.5 1.2 2 3.1 4] with
+%   p = [0.1 0.2 0.3 0.25 0.15] ./ diff(L) (normalised to 1),
+%   softdens(1, 6, L, p, 1.7, 0.3, 1e-6, 1e-6) returns 0.3140305 with errEst
+%   5.1e-7 and status 0; the true value is 0.3140086 (off by 2.2e-5, 43
+%   times the estimate). softintegral computes the same integral in closed
+%   form with an error bound (softmoment for the power factor, softposterior
+%   for the mean and variance of the density proportional to s * phi), for
+%   many Mean and C at once.
+%
+%   See also softstat, zonetest, softintegral, softmoment, softposterior.
+
+%!test
+%! ## One bin of height 0.05 on the grid -10, 10, which holds nearly all of
+%! ## N(0.3, 1): the integral is 0.05 times the stored constant's ratio.
+%! kSqrtTwoPi = 2.5066283095076436;
+%! [I, err, status] = softdens (3, 2, [-10 20 10], 0.05, 0.3, 1, 1e-12, 1e-12);
+%! assert (status, 0);
+%! assert (I, 0.05 * sqrt (2 * pi) / kSqrtTwoPi, 1e-12);
+%! assert (err <= 1e-12);
+
+%!test
+%! ## A histogram on explicit limits: the closed form is a sum of normal
+%! ## probabilities, with the same stored constant. The jumps at the limits
+%! ## leave the quadrature 5e-7 off, although its estimate is 6e-9.
+%! P = @(x) 0.5 * erfc (-(x - 1.5) / sqrt (2 * 0.5));
+%! Limi = [0 1 2 3];
+%! Prob = [0.2 0.5 0.3];
+%! exact = sum (Prob .* (P (Limi(2:end)) - P (Limi(1:end-1)))) * sqrt (2 * pi) / 2.5066283095076436;
+%! [I, err, status] = softdens (1, 4, Limi, Prob, 1.5, 0.5, 1e-8, 1e-8);
+%! assert (status, 0);
+%! assert (err < 1e-8);
+%! assert (I, exact, 1e-6);
+
+%!error <softdens: C must a scalar> softdens (1, 4, [0 1 2 3], [0.2 0.5 0.3], 1.5, [1 2], 1e-8, 1e-8)
+%!error id=softzone:softdens:CShape softdens (1, 4, [0 1 2 3], [0.2 0.5 0.3], 1.5, [1 2], 1e-8, 1e-8)
+%!error id=softzone:softdens:inputCount softdens (1)
+
+%!demo
+%! ## A histogram of three bins on limits 0, 1, 2, 3, weighted by N(1.5, 0.5).
+%! [I, errEst, status] = softdens (1, 4, [0 1 2 3], [0.2 0.5 0.3], 1.5, 0.5, 1e-8, 1e-8)

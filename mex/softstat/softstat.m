@@ -1,8 +1,8 @@
-%SOFTSTAT  Moment of As*x+bs under a soft density times a normal density.
+% -- I = softstat (softPdfType, Nl, Limi, Prob, Mean, C, As, bs, p, AbsTol, RelTol)
+% -- [I, errEst] = softstat (...)
+% -- [I, errEst, status] = softstat (...)
 %
-%   I = softstat(softPdfType, Nl, Limi, Prob, Mean, C, As, bs, p, AbsTol, RelTol)
-%   [I, errEst] = softstat(...)
-%   [I, errEst, status] = softstat(...)
+%   Moment of As*x+bs under a soft density times a normal density.
 %
 %   Integrates, over the support [a, b] of the soft density s, the power
 %   factor (As*x + bs)^p times s times the normal density phi with mean
@@ -122,6 +122,10 @@
 %   with the "must be a real double array" messages. The first failing
 %   check wins: a wrong Nl is reported before a wrong kind. Octave shows
 %   each message after the function's name ("softstat: p must a scalar").
+%   On Octave and MATLAB each error also carries an identifier,
+%   softzone:softstat: followed by the argument and what is wrong with it,
+%   as for softdens, and AsShape, bsShape, pShape, AsClass, bsClass and
+%   pClass for the power factor.
 %
 %   Example: the mean of x under a histogram times N(1.5, 0.5),
 %   normalised by softdens.
@@ -130,4 +134,41 @@
 %     m0 = softdens(args{:}, 1e-8, 1e-8);
 %     posteriorMean = m1 / m0
 %
-%   See also softdens, zonetest.
+%   Accuracy on histograms and linear densities: the Romberg extrapolation
+%   presumes a smooth integrand, and these densities jump or bend at their
+%   limits, so the quadrature can stop early with status 0 far from the
+%   true value. For the histogram L = [0 0.5 1.2 2 3.1 4] with
+%   p = [0.1 0.2 0.3 0.25 0.15] ./ diff(L) (normalised to 1),
+%   softdens(1, 6, L, p, 1.7, 0.3, 1e-6, 1e-6) returns 0.3140305 with errEst
+%   5.1e-7 and status 0; the true value is 0.3140086 (off by 2.2e-5, 43
+%   times the estimate). softmoment computes the same integral in closed
+%   form with an error bound (softmoment for the power factor, softposterior
+%   for the mean and variance of the density proportional to s * phi), for
+%   many Mean and C at once.
+%
+%   See also softdens, zonetest, softintegral, softmoment, softposterior.
+
+%!test
+%! ## With As = 0 and bs = 1 the power factor is 1: softdens's value, bit
+%! ## for bit.
+%! args = {4, 7, [0 0.5 3], [0 0.2 0.5 0.6 0.4 0.2 0], 1.2, 0.8};
+%! [J, errJ, statusJ] = softstat (args{:}, 0, 1, 3, 1e-9, 1e-9);
+%! [I, err, status] = softdens (args{:}, 1e-9, 1e-9);
+%! assert ([J, errJ, statusJ], [I, err, status]);
+
+%!test
+%! ## The mean of a wide uniform density times N(0.3, 1) is 0.3.
+%! [m1, e1, s1] = softstat (3, 2, [-10 20 10], 0.05, 0.3, 1, 1, 0, 1, 1e-12, 1e-12);
+%! [m0, e0, s0] = softdens (3, 2, [-10 20 10], 0.05, 0.3, 1, 1e-12, 1e-12);
+%! assert ([s1, s0], [0 0]);
+%! assert (m1 / m0, 0.3, 1e-9);
+
+%!error <softstat: p must a scalar> softstat (1, 4, [0 1 2 3], [0.2 0.5 0.3], 1.5, 0.5, 1, 0, [1 2], 1e-8, 1e-8)
+%!error id=softzone:softstat:pShape softstat (1, 4, [0 1 2 3], [0.2 0.5 0.3], 1.5, 0.5, 1, 0, [1 2], 1e-8, 1e-8)
+
+%!demo
+%! ## The mean of x under a histogram times N(1.5, 0.5), normalised by softdens.
+%! args = {1, 4, [0 1 2 3], [0.2 0.5 0.3], 1.5, 0.5};
+%! m1 = softstat (args{:}, 1, 0, 1, 1e-8, 1e-8);
+%! m0 = softdens (args{:}, 1e-8, 1e-8);
+%! posteriorMean = m1 / m0

@@ -1,9 +1,9 @@
-%ZONETEST  Which points lie inside a polygon, and which on its boundary.
+% -- in = zonetest (X, node)
+% -- in = zonetest (X, node, edge)
+% -- [in, on] = zonetest (X, node)
+% -- [in, on] = zonetest (X, node, edge)
 %
-%   in = zonetest(X, node)
-%   in = zonetest(X, node, edge)
-%   [in, on] = zonetest(X, node)
-%   [in, on] = zonetest(X, node, edge)
+%   Which points lie inside a polygon, and which on its boundary.
 %
 %   Classifies every point of X against the polygon whose vertices are node
 %   and whose sides are edge. A point is inside when a horizontal ray from it
@@ -85,6 +85,10 @@
 %   So X and node both of the wrong shape report "X must be (2 x N)". Octave
 %   shows each message after the function's name, as in
 %   "zonetest: X must be (2 x N)".
+%   On Octave and MATLAB each error also carries an identifier that names
+%   its rule: softzone:zonetest:inputCount, XRows, nodeRows, XClass,
+%   nodeClass, edgeClass, edgeRows, XColumns, nodeColumns, edgeColumns and
+%   edgeEnds, in the order above (err.identifier).
 %
 %   Example: a square with a square hole, given as two rings of edges.
 %     node = [0 4 4 0 1 3 3 1; 0 0 4 4 1 1 3 3];
@@ -94,3 +98,37 @@
 %     % outside.
 %
 %   See also softdens, softstat, inpolygon.
+
+%!test
+%! ## The unit square: inside, outside, on a side, on a vertex; the ray
+%! ## along the bottom side crosses both vertical sides.
+%! [in, on] = zonetest ([0.5 2 1 0 -1; 0.5 0.5 0.5 0 0], [0 1 1 0; 0 0 1 1]);
+%! assert (in, logical ([1 0 1 1 0]));
+%! assert (on, logical ([0 0 1 1 0]));
+
+%!test
+%! ## A square with a square hole, as two rings of edges.
+%! node = [0 4 4 0 1 3 3 1; 0 0 4 4 1 1 3 3];
+%! edge = [1 2 3 4 5 6 7 8; 2 3 4 1 6 7 8 5];
+%! [in, on] = zonetest ([2 0.5 1 5; 2 2 2 2], node, edge);
+%! assert ({in, on}, {logical([0 1 1 0]), logical([0 0 1 0])});
+
+%!test
+%! ## The boundary band: |cross| = 1e-5 is on the slanted side, 2e-5 not,
+%! ## but a crossing 1e-5 to the left of the point still counts.
+%! [in, on] = zonetest ([1 1 1; 1.000005 1.00001 1.00002], [0 2 0; 0 0 2]);
+%! assert ({in, on}, {logical([1 1 0]), logical([1 0 0])});
+
+%!error <X must be \(2 x N\)> zonetest (ones (3, 5), 1)
+%!error id=softzone:zonetest:XRows zonetest (ones (3, 5), 1)
+%!error id=softzone:zonetest:edgeEnds zonetest ([0; 0], [0 1 1; 0 0 1], [1; 4])
+
+%!demo
+%! ## A grid mask of a square with a square hole: zonetest takes the points
+%! ## as one 2 x N array and gives 1 x N results, reshaped here to the grid.
+%! [gx, gy] = meshgrid (0:0.5:4);
+%! node = [0 4 4 0 1 3 3 1; 0 0 4 4 1 1 3 3];
+%! edge = [1 2 3 4 5 6 7 8; 2 3 4 1 6 7 8 5];
+%! [in, on] = zonetest ([gx(:)'; gy(:)'], node, edge);
+%! disp (reshape (double (in), size (gx)));
+%! printf ("%d points inside, %d of them on the boundary\n", nnz (in), nnz (on));

@@ -11,6 +11,7 @@
 
 #include "core/zonetest/zone_index.h"
 #include "core/zonetest/zone_input.h"
+#include "mex/host/host_error.h"
 #include "mex/host/mex_args.h"
 #include "mex/host/mexhost.h"
 
@@ -34,12 +35,13 @@ void* hostAllocate(void*, std::size_t bytes) { return mxMalloc(bytes); }
 void hostRelease(void*, void* block) { mxFree(block); }
 constexpr zonetest::ZoneAllocator kHostAllocator{hostAllocate, hostRelease, nullptr};
 
-// Ends the call with the rule's message: the two row checks through
-// mxErrMsgTxt, every other rule through mexErrMsgTxt.
+// Ends the call with the rule's message and identifier; a host without
+// identifiers gets the two row checks through mxErrMsgTxt and every other
+// rule through mexErrMsgTxt.
 [[noreturn]] void reject(ZoneRule rule) {
-  const char* text = zonetest::zoneMessage(rule).text;
-  if (rule == ZoneRule::kXRows || rule == ZoneRule::kNodeRows) mxErrMsgTxt(text);
-  mexErrMsgTxt(text);
+  const softzone::RuleMessage& message = zonetest::zoneMessage(rule);
+  if (rule == ZoneRule::kXRows || rule == ZoneRule::kNodeRows) mexhost::raiseRuleMx(message);
+  mexhost::raiseRule(message);
 }
 
 }  // namespace

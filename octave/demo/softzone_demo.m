@@ -1,46 +1,77 @@
-## -*- texinfo -*-
-## @deftypefn {} {@var{counts} =} softzone_demo (@var{png_file})
-## The toolbox at work.
+## -- counts = softzone_demo ()
+## -- counts = softzone_demo (png_file)
 ##
-## First it classifies a grid of points against a house-shaped polygon with a
-## diamond-shaped hole, given as @code{node} and @code{edge}; it draws the
-## points inside, on the boundary and outside in three colours with the edges,
-## writes the picture to @var{png_file} and prints the counts, which it also
-## returns (fields @code{inside}, @code{boundary}, @code{outside}).
+##   The toolbox at work, in text and one picture.
 ##
-## Then it integrates a histogram and a piecewise-linear soft density times a
-## normal density with @code{softdens}, and moments of them with
-## @code{softstat}, and prints each result, its error estimate and status
-## beside the closed-form value where one exists.
-## @end deftypefn
+##   First it classifies a grid of points against a house-shaped polygon
+##   with a diamond-shaped hole, once with inzone (the two rings separated by
+##   NaN) and once with zonetest (vertices and an edge list), prints the
+##   counts of both and returns inzone's (fields inside, boundary, outside).
+##   Given png_file, it draws the points inside, on the boundary and outside
+##   in three colours with the edges, through gnuplot, into that PNG file.
+##
+##   Then it integrates a histogram and a piecewise-linear soft density
+##   times a normal density with softdens, and moments of them with
+##   softstat, and prints each result, its error estimate and status beside
+##   the closed-form value where one exists.
+##
+##   See also inzone, zonetest, softdens, softstat.
 function counts = softzone_demo (png_file)
-  if (nargin < 1)
-    png_file = fullfile (pwd (), "zonetest_demo.png");
+  [counts, pts] = classify_grid ();
+  if (nargin >= 1 && ! isempty (png_file))
+    draw_grid (png_file, counts, pts);
   endif
-  counts = classify_grid (png_file);
+  printf ("\n");
   integrate_soft_densities ();
 endfunction
 
-## zonetest on a grid, the picture and the counts.
-function counts = classify_grid (png_file)
-  ## Vertices 1-5: the outer ring; 6-9: the hole.
+## The demo's polygon: vertices 1-5 the outer ring, 6-9 the hole.
+function [node, edge] = house ()
   node = [0 6 6 3 0   3 4.5 3 1.5;
           0 0 4 6 4   1 2.5 4 2.5];
   edge = [1 2 3 4 5   6 7 8 9;
           2 3 4 5 1   7 8 9 6];
+endfunction
+
+## inzone and zonetest on a grid: the counts, and the grid with inzone's
+## results.
+function [counts, pts] = classify_grid ()
+  [node, edge] = house ();
   [gx, gy] = meshgrid (-0.5:0.25:6.5);
-  X = [gx(:)'; gy(:)'];
-  [in, on] = zonetest (X, node, edge);
+  ## inzone: the rings one after the other, separated by NaN.
+  xv = [node(1, 1:5), NaN, node(1, 6:9)];
+  yv = [node(2, 1:5), NaN, node(2, 6:9)];
+  [in, on] = inzone (gx, gy, xv, yv);
+  ## zonetest: the points as one 2 x N array, the rings as an edge list.
+  [zin, zon] = zonetest ([gx(:)'; gy(:)'], node, edge);
 
+  counts = struct ("inside", nnz (in & ! on), "boundary", nnz (on), "outside", nnz (! in));
+  pts = struct ("x", gx, "y", gy, "in", in, "on", on);
+  printf ("A %d x %d grid of points against a polygon with a hole (two rings, %d vertices):\n",
+          rows (gx), columns (gx), columns (node));
+  printf ("  %-18s %8s %9s\n", "", "inzone", "zonetest");
+  printf ("  %-18s %8d %9d\n", "inside", counts.inside, nnz (zin & ! zon));
+  printf ("  %-18s %8d %9d\n", "on the boundary", counts.boundary, nnz (zon));
+  printf ("  %-18s %8d %9d\n", "outside", counts.outside, nnz (! zin));
+  printf ("  The two agree on every point of this grid: %s\n",
+          ifelse_text (isequal (in(:)', zin) && isequal (on(:)', zon), "yes", "no"));
+endfunction
+
+function t = ifelse_text (cond, yes, no)
+  if (cond)
+    t = yes;
+  else
+    t = no;
+  endif
+endfunction
+
+## The picture of the classification, through gnuplot into a PNG.
+function draw_grid (png_file, counts, pts)
+  [node, edge] = house ();
+  X = [pts.x(:)'; pts.y(:)'];
+  in = pts.in(:)';
+  on = pts.on(:)';
   inside = in & ! on;
-  counts = struct ("inside", nnz (inside), "boundary", nnz (on),
-                   "outside", nnz (! in));
-
-  printf ("zonetest: %d grid points against a polygon with a hole (%d vertices, %d edges)\n",
-          columns (X), columns (node), columns (edge));
-  printf ("  inside             %4d\n", counts.inside);
-  printf ("  on the boundary    %4d\n", counts.boundary);
-  printf ("  outside            %4d\n", counts.outside);
 
   ## Headless drawing through gnuplot, which writes the PNG itself: its
   ## advice to use another toolkit and print's note on a missing Ghostscript
@@ -69,10 +100,10 @@ function counts = classify_grid (png_file)
             sprintf("inside (%d)", counts.inside), ...
             sprintf("on the boundary (%d)", counts.boundary), "edges"};
   legend (h, labels, "location", "southoutside", "orientation", "horizontal");
-  title ("zonetest: points inside, on the boundary and outside a polygon with a hole");
+  title ("inzone: points inside, on the boundary and outside a polygon with a hole");
   print (fig, png_file, "-dpngcairo", "-r96");
   close (fig);
-  printf ("  picture: %s\n\n", png_file);
+  printf ("  picture: %s\n", png_file);
 endfunction
 
 ## softdens and softstat against their closed forms.
@@ -187,3 +218,18 @@ function v = normal_moment (a, b, mu, C, n)
       error ("normal_moment: n must be 0 to 3");
   endswitch
 endfunction
+
+%!test
+%! ## The counts, without the picture; inzone's equal inpolygon's over the
+%! ## two rings (the drawing is demo.tst's business in the source tree).
+%! out = evalc ("counts = softzone_demo ();");
+%! [gx, gy] = meshgrid (-0.5:0.25:6.5);
+%! [in_outer, on_outer] = inpolygon (gx, gy, [0 6 6 3 0], [0 0 4 6 4]);
+%! [in_hole, on_hole] = inpolygon (gx, gy, [3 4.5 3 1.5], [1 2.5 4 2.5]);
+%! on = on_outer | on_hole;
+%! in = xor (in_outer, in_hole) | on;
+%! assert ([counts.inside, counts.boundary, counts.outside], [nnz(in & ! on), nnz(on), nnz(! in)]);
+%! assert (! isempty (strfind (out, "agree on every point of this grid: yes")));
+
+%!demo
+%! softzone_demo ();

@@ -2,7 +2,7 @@
 ## stand-in mex command (mex_stub/mex.m): it builds every module of
 ## mex/modules.mk from the sources the lists give, tells each compiler to use
 ## C++17 without fused multiply-adds in the way that compiler reads it, and
-## copies each help file beside its module.
+## copies the Octave files of each module's folder beside it.
 
 %!function [calls, out] = build_with (compiler)
 %!  global mex_stub_calls mex_stub_compiler
@@ -29,17 +29,18 @@
 %! here = fileparts (which ("run_test_files"));
 %! root = fileparts (fileparts (here));
 %! [calls, out] = build_with ("mingw64-g++");
-%! assert (numel (calls), 3);
+%! assert (numel (calls), 5);
 %! want = {{"core/zonetest/zone_index.cpp", "core/zonetest/zone_input.cpp", ...
 %!          "core/zonetest/zone_threads.cpp", ...
 %!          "mex/host/matlab/matlab_host.cpp", "mex/zonetest/zonetest_gateway.cpp"}, ...
-%!         {"core/softdata/console_sink.cpp", "core/softdata/gauss_factor.cpp", ...
+%!         {"core/refmath/glibc_data.cpp", "core/refmath/refmath.cpp", ...
+%!          "core/softdata/console_sink.cpp", "core/softdata/gauss_factor.cpp", ...
 %!          "core/softdata/romberg.cpp", "core/softdata/soft_inputs.cpp", ...
 %!          "core/softdata/soft_pdf.cpp", "core/softdens/gauss_soft_integral.cpp", ...
 %!          "mex/host/host_console.cpp", "mex/host/matlab/matlab_host.cpp", ...
 %!          "mex/softdata/soft_gateway.cpp", "mex/softdens/softdens_gateway.cpp"}};
-%! names = {"zonetest", "softdens", "softstat"};
-%! for k = 1:3
+%! names = {"zonetest", "softdens", "softstat", "softexact", "inzone_mex"};
+%! for k = 1:5
 %!   c = calls{k};
 %!   assert (c{find (strcmp (c, "-output")) + 1}, names{k});
 %!   assert (any (strcmp (c, "-R2017b")));
@@ -50,6 +51,15 @@
 %!   assert (exist (fullfile (out, [names{k} ".m"]), "file"), 2);
 %! endfor
 %! assert (any (strcmp (calls{3}, fullfile (root, "mex/softstat/softstat_gateway.cpp"))));
+%! ## The exact integrals' engine, with the Octave functions it serves.
+%! assert (calls{4}{find (strcmp (calls{4}, "-output")) + 1}, "softexact");
+%! assert (any (strcmp (calls{4}, fullfile (root, "mex/softexact/softexact_gateway.cpp"))));
+%! for f = {"softexact.m", "softintegral.m", "softmoment.m", "softposterior.m", "private/softexact_args.m"}
+%!   assert (exist (fullfile (out, f{1}), "file"), 2);
+%! endfor
+%! ## inzone's module, with inzone.m.
+%! assert (any (strcmp (calls{5}, fullfile (root, "mex/inzone_mex/inzone_gateway.cpp"))));
+%! assert (exist (fullfile (out, "inzone.m"), "file"), 2);
 %! confirm_recursive_rmdir (false, "local");
 %! rmdir (out, "s");
 

@@ -1,21 +1,33 @@
 ## The installed package, after pkg load in a fresh Octave: each function runs
-## its module from the package's directories, its help comes from the help
-## file, and the modules give the results of a direct build.
+## from the package's directory (a module where it is one), its help comes
+## from the help file and starts with its usage lines, the modules give the
+## results of a direct build with their identifiers, help softzone lists the
+## functions, and DESCRIPTION names a maintainer and a Url.
 
 %!test
 %! info = pkg ("list", "softzone");
 %! assert (numel (info), 1);
 %! assert (info{1}.loaded);
-%! for name = {"zonetest", "softdens", "softstat"}
+%! assert (! isempty (info{1}.maintainer) && ! isempty (info{1}.url));
+%! modules = {"zonetest", "softdens", "softstat", "inzone_mex", "softexact"};
+%! for name = [softzone(), modules]
 %!   where = which (name{1});
 %!   assert (strncmp (where, info{1}.dir, numel (info{1}.dir)), where);
-%!   assert (regexp (where, '\.mex$', "once") > 0, where);
+%!   if (any (strcmp (name{1}, modules)))
+%!     assert (regexp (where, '\.mex$', "once") > 0, where);
+%!   endif
 %!   text = help (name{1});
-%!   assert (strncmp (strtrim (text), upper (name{1}), numel (name{1})), text);
+%!   assert (strncmp (text, [" -- "], 4), text);
+%! endfor
+%! listed = help ("softzone");
+%! for name = softzone ()
+%!   assert (! isempty (regexp (listed, ['^ +' name{1} '\>'], "once", "lineanchors")), name{1});
 %! endfor
 
 %!test
 %! [in, on] = zonetest ([0.5 2 1; 0.5 0.5 0.5], [0 1 1 0; 0 0 1 1]);
+%! assert ({in, on}, {logical([1 0 1]), logical([0 0 1])});
+%! [in, on] = inzone ([0.5 2 1], [0.5 0.5 0.5], [0 1 1 0], [0 0 1 1]);
 %! assert ({in, on}, {logical([1 0 1]), logical([0 0 1])});
 %! kSqrtTwoPi = 2.5066283095076436;
 %! [I, err, status] = softdens (3, 2, [-10 20 10], 0.05, 0.3, 1, 1e-12, 1e-12);
@@ -24,4 +36,7 @@
 %! [J, errJ, statusJ] = softstat (3, 2, [-10 20 10], 0.05, 0.3, 1, 0, 1, 2.5, 1e-12, 1e-12);
 %! assert ([J, errJ, statusJ], [I, err, status]);
 %!error <zonetest: X must be \(2 x N\)> zonetest (ones (3, 5), 1)
+%!error id=softzone:zonetest:XRows zonetest (ones (3, 5), 1)
 %!error <softdens: softdens requires 8 input arguments> softdens (1)
+%!error id=softzone:softstat:inputCount softstat (1)
+%!error id=softzone:inzone:XYSize inzone (1, [1 2], [0 1 1], [0 0 1])

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # The Octave package end to end: builds the archive with tools/package.sh,
 # installs it with `pkg install` into a prefix under the work directory, then
-# in a second, fresh Octave runs `pkg load softzone` and the checks of
-# package.tst against the installed functions. Nothing is written outside the
-# work directory.
+# in fresh Octave sessions runs `pkg load softzone` and
+#  - the checks of package.tst against the installed functions;
+#  - test NAME and demo (NAME, k) for every function (run_functions.m);
+#  - `pkg test softzone`, judged by its counts (it returns normally whatever
+#    fails): no failure, and the shipped suites among the files it ran.
+# Nothing is written outside the work directory.
 # Usage: package_test.sh OCTAVE SOURCE_DIR WORK_DIR
 set -euo pipefail
 octave=$1
@@ -18,11 +21,20 @@ archive=$(bash "$source_dir/tools/package.sh" "$work")
 # the system's list is read or written.
 setup="pkg prefix '$work/prefix' '$work/prefix'; pkg local_list '$work/local_packages'; pkg global_list '$work/global_packages';"
 run_octave() {
-  "$octave" --quiet --norc --no-history --no-window-system --eval "$setup $1"
+  (cd "$work" && "$octave" --quiet --norc --no-history --no-window-system --eval "$setup $1")
 }
 
 run_octave "pkg install -local '$archive';"
 run_octave "pkg load softzone; addpath('$source_dir/octave/tests'); run_test_files('$source_dir/octave/tests/package.tst');"
+run_octave "pkg load softzone; addpath('$source_dir/octave/tests'); names = unique ([softzone(), {'inzone_mex', 'softexact', 'softzone'}]); run_functions (names{:});"
+
+# pkg test writes fntests.log into the working directory, the work directory.
+out=$(run_octave "pkg test softzone" 2>&1)
+echo "$out" | grep -E 'PASS|FAIL|-tst|\.m '
+echo "$out" | grep -Eq '^ +FAIL +0$' || { echo "pkg test softzone: failures (or no summary)" >&2; exit 1; }
+for suite in zonetest softdens softstat softexact inzone; do
+  echo "$out" | grep -q "tests/$suite-tst" || { echo "pkg test softzone did not run tests/$suite-tst" >&2; exit 1; }
+done
 
 # The installed modules hold what their source lists name and nothing else:
 # the baseline's index sort, which no module calls, is in none of them.

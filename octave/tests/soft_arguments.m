@@ -24,3 +24,6 @@ function args = soft_arguments (fname, s)
     endif
   endfor
 endfunction
+
+%!assert (numel (soft_arguments ("softdens")), 8)
+%!assert (numel (soft_arguments ("softstat")), 11)

@@ -89,3 +89,5 @@ function cases = soft_density_error_cases ()
     grid(4, 1, [2 1 3], 1),                       "Limi(3) must equal Limi(1)+(Nl-1)*Limi(2)";
   };
 endfunction
+
+%!assert (columns (soft_density_error_cases ()), 2)

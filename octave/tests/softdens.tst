@@ -14,18 +14,22 @@
 %!   assert (message_of (@() softdens (list{:})),
 %!           "softdens: softdens requires 8 input arguments");
 %! endfor
-%! assert (message_of (@() softdens ()), "softdens: softdens requires 8 input arguments");
+%! [msg, id] = message_of (@() softdens ());
+%! assert ({msg, id}, {"softdens: softdens requires 8 input arguments", "softzone:softdens:inputCount"});
 %!error <^softdens: softdens requires 3 output argument$> [a, b, c, d] = softdens (soft_arguments ("softdens"){:});
+%!error id=softzone:softdens:outputCount [a, b, c, d] = softdens (soft_arguments ("softdens"){:});
 %!error <^softdens: softdens requires 8 input arguments$> [a, b, c, d] = softdens (1, 2, 3);
 
-## Each bad argument and its message; the first failing check wins.
+## Each bad argument and its message and identifier; the first failing check
+## wins.
 %!test
 %! cases = soft_density_error_cases ();
 %! for k = 1:rows (cases)
 %!   args = soft_arguments ("softdens", cases{k, 1});
-%!   got = message_of (@() softdens (args{:}));
+%!   [got, id] = message_of (@() softdens (args{:}));
 %!   assert (strcmp (got, ["softdens: " cases{k, 2}]), "case %d: got \"%s\", expected \"%s\"",
 %!           k, got, cases{k, 2});
+%!   assert (strcmp (id, soft_rule_id ("softdens", cases{k, 2})), "case %d: identifier %s", k, id);
 %! endfor
 
 ## Zero, one, two and three requested outputs: the same values, as 1 x 1

@@ -17,6 +17,8 @@
 %! endfor
 %!error <^softstat: softstat requires 3 output argument$> [a, b, c, d] = softstat (soft_arguments ("softstat"){:});
 %!error <^softstat: softstat requires 11 input arguments$> [a, b, c, d] = softstat (1);
+%!error id=softzone:softstat:inputCount softstat (1);
+%!error id=softzone:softstat:outputCount [a, b, c, d] = softstat (soft_arguments ("softstat"){:});
 
 ## The checks softstat shares with softdens, then those of the power factor,
 ## in order.
@@ -41,9 +43,10 @@
 %! cases = [soft_density_error_cases(); power];
 %! for k = 1:rows (cases)
 %!   args = soft_arguments ("softstat", cases{k, 1});
-%!   got = message_of (@() softstat (args{:}));
+%!   [got, id] = message_of (@() softstat (args{:}));
 %!   assert (strcmp (got, ["softstat: " cases{k, 2}]), "case %d: got \"%s\", expected \"%s\"",
 %!           k, got, cases{k, 2});
+%!   assert (strcmp (id, soft_rule_id ("softstat", cases{k, 2})), "case %d: identifier %s", k, id);
 %! endfor
 
 ## Zero, one, two and three requested outputs: the same values, as 1 x 1

@@ -123,62 +123,51 @@
 ## No third result exists.
 %!error <element number 3 undefined in return list> [a, b, c] = zonetest ([0; 0], [0 1 1 0; 0 0 1 1]);
 
-## The argument checks: each bad input and its message, in the order the
-## checks are made (the first failing check wins).
+## The argument checks: each bad input, its message and its identifier, in
+## the order the checks are made (the first failing check wins).
 %!test
 %! X = [0.5 2; 0.5 0.5];
 %! cases = {
-%!   {},                                   "zonetest requires at least 2 input arguments";
-%!   {X},                                  "zonetest requires at least 2 input arguments";
-%!   {ones(3, 5)},                         "X must be (2 x N)";
-%!   {ones(3, 5), ones(1, 4)},             "X must be (2 x N)";
-%!   {ones(1, 0), square},                 "X must be (2 x N)";
-%!   {"ab", square},                       "X must be (2 x N)";
-%!   {X, ones(1, 4)},                      "node must be (2 x Nnode)";
-%!   {X, ones(3, 4), ones(1, 2)},          "node must be (2 x Nnode)";
-%!   {int32(X), ones(1, 4)},               "node must be (2 x Nnode)";
-%!   {int32(X), square},                   "X must be a real double array";
-%!   {single(X), square},                  "X must be a real double array";
-%!   {X > 0, square},                      "X must be a real double array";
-%!   {["ab"; "cd"], square},               "X must be a real double array";
-%!   {complex(X, 0), square},              "X must be a real double array";
-%!   {sparse(X), square},                  "X must be a real double array";
-%!   {X, int8(square)},                    "node must be a real double array";
-%!   {X, square + 1i},                     "node must be a real double array";
-%!   {X, sparse(square)},                  "node must be a real double array";
-%!   {int32(X), int8(square)},             "X must be a real double array";
-%!   {X, square, int32([1; 2])},           "edge must be a real double array";
-%!   {X, square, {1, 2}},                  "edge must be a real double array";
-%!   {X, square, [1 2 3]},                 "edge must be (2 x Nedge)";
-%!   {int32(X), square, [1 2 3]},          "X must be a real double array";
-%!   {X, square, [1; 5]},                  "edge must hold vertex numbers from 1 to Nnode";
-%!   {X, square, [0.99; 2]},              "edge must hold vertex numbers from 1 to Nnode";
-%!   {X, square, [1; -0.5]},               "edge must hold vertex numbers from 1 to Nnode";
-%!   {X, square, [1; NaN]},                "edge must hold vertex numbers from 1 to Nnode";
-%!   {X, square, [1; Inf]},                "edge must hold vertex numbers from 1 to Nnode";
-%!   {X, zeros(2, 0), [1; 1]},             "edge must hold vertex numbers from 1 to Nnode";
+%!   {},                                   "zonetest requires at least 2 input arguments",    "inputCount";
+%!   {X},                                  "zonetest requires at least 2 input arguments",    "inputCount";
+%!   {ones(3, 5)},                         "X must be (2 x N)",                               "XRows";
+%!   {ones(3, 5), ones(1, 4)},             "X must be (2 x N)",                               "XRows";
+%!   {ones(1, 0), square},                 "X must be (2 x N)",                               "XRows";
+%!   {"ab", square},                       "X must be (2 x N)",                               "XRows";
+%!   {X, ones(1, 4)},                      "node must be (2 x Nnode)",                        "nodeRows";
+%!   {X, ones(3, 4), ones(1, 2)},          "node must be (2 x Nnode)",                        "nodeRows";
+%!   {int32(X), ones(1, 4)},               "node must be (2 x Nnode)",                        "nodeRows";
+%!   {int32(X), square},                   "X must be a real double array",                   "XClass";
+%!   {single(X), square},                  "X must be a real double array",                   "XClass";
+%!   {X > 0, square},                      "X must be a real double array",                   "XClass";
+%!   {["ab"; "cd"], square},               "X must be a real double array",                   "XClass";
+%!   {complex(X, 0), square},              "X must be a real double array",                   "XClass";
+%!   {sparse(X), square},                  "X must be a real double array",                   "XClass";
+%!   {X, int8(square)},                    "node must be a real double array",                "nodeClass";
+%!   {X, square + 1i},                     "node must be a real double array",                "nodeClass";
+%!   {X, sparse(square)},                  "node must be a real double array",                "nodeClass";
+%!   {int32(X), int8(square)},             "X must be a real double array",                   "XClass";
+%!   {X, square, int32([1; 2])},           "edge must be a real double array",                "edgeClass";
+%!   {X, square, {1, 2}},                  "edge must be a real double array",                "edgeClass";
+%!   {X, square, [1 2 3]},                 "edge must be (2 x Nedge)",                        "edgeRows";
+%!   {int32(X), square, [1 2 3]},          "X must be a real double array",                   "XClass";
+%!   {X, square, [1; 5]},                  "edge must hold vertex numbers from 1 to Nnode",   "edgeEnds";
+%!   {X, square, [0.99; 2]},              "edge must hold vertex numbers from 1 to Nnode",   "edgeEnds";
+%!   {X, square, [1; -0.5]},               "edge must hold vertex numbers from 1 to Nnode",   "edgeEnds";
+%!   {X, square, [1; NaN]},                "edge must hold vertex numbers from 1 to Nnode",   "edgeEnds";
+%!   {X, square, [1; Inf]},                "edge must hold vertex numbers from 1 to Nnode",   "edgeEnds";
+%!   {X, zeros(2, 0), [1; 1]},             "edge must hold vertex numbers from 1 to Nnode",   "edgeEnds";
 %! };
 %! for k = 1:rows (cases)
 %!   args = cases{k, 1};
-%!   got = message_of (@() zonetest (args{:}));
+%!   [got, id] = message_of (@() zonetest (args{:}));
 %!   assert (strcmp (got, ["zonetest: " cases{k, 2}]), "case %d: got \"%s\"", k, got);
+%!   assert (strcmp (id, ["softzone:zonetest:" cases{k, 3}]), "case %d: identifier %s", k, id);
 %! endfor
-
-## The build that creates its results through mxCreateLogicalMatrix_700 gives
-## the same results and the same messages.
-%!test
-%! P = [0.5 2 1 0 1 NaN; 0.5 0.5 0.5 0 2 0];
-%! [in, on] = zonetest (P, ring.node, ring.edge);
-%! [in7, on7] = zonetest_700 (P, ring.node, ring.edge);
-%! assert ({in7, on7}, {in, on});
-%! assert (zonetest_700 (P, square), zonetest (P, square));
-%! assert (message_of (@() zonetest_700 (ones (3, 5), 1)), "zonetest_700: X must be (2 x N)");
-%! assert (message_of (@() zonetest_700 ([0; 0], square, [1; 9])),
-%!         "zonetest_700: edge must hold vertex numbers from 1 to Nnode");
 
 ## The help text comes from zonetest.m while a call runs the module.
 %!test
 %! assert (regexp (which ("zonetest"), '\.mex$', "once") > 0);
 %! text = help ("zonetest");
-%! assert (strncmp (strtrim (text), "ZONETEST", 8));
+%! assert (strncmp (text, " -- in = zonetest (X, node)", 27));
 %! assert (! isempty (strfind (text, "1.2207e-5")));

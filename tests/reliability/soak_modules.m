@@ -1,7 +1,7 @@
 ## soak_modules (mexdir, calls)
 ##
 ## One Octave session calls each module built in mexdir (zonetest, softdens,
-## softstat) CALLS times, valid and malformed calls mixed at random from a
+## softstat, and inzone_mex through inzone.m beside it) CALLS times, valid and malformed calls mixed at random from a
 ## fixed seed. The session must survive; every call that fails must fail with
 ## one of its module's messages; every call that succeeds must return results
 ## of the documented classes and shapes; every valid call must give, bit for
@@ -12,10 +12,11 @@
 ## Ends Octave with status 0 when all holds, 1 when something does not, and 77
 ## (a skipped test) when none of the modules is built.
 function soak_modules (mexdir, calls)
-  modules = {"zonetest", "softdens", "softstat"};
+  modules = {"zonetest", "softdens", "softstat", "inzone"};
+  files = {"zonetest", "softdens", "softstat", "inzone_mex"};
   built = {};
   for k = 1:numel (modules)
-    if (exist (fullfile (mexdir, [modules{k} ".mex"]), "file"))
+    if (exist (fullfile (mexdir, [files{k} ".mex"]), "file"))
       built{end+1} = modules{k};
     else
       printf ("not built, not soaked: %s\n", modules{k});
@@ -191,7 +192,80 @@ function plan = module_plan (name)
       plan = soft_plan ("softdens", false);
     case "softstat"
       plan = soft_plan ("softstat", true);
+    case "inzone"
+      plan = inzone_plan ();
   endswitch
+endfunction
+
+## inzone: rings with and without separators, points of several shapes, and
+## the arguments it refuses.
+function plan = inzone_plan ()
+  plan.name = "inzone";
+  plan.messages = {"X and Y must be real numeric or logical arrays", ...
+                   "X and Y must be arrays of the same size", ...
+                   "XV and YV must be real numeric or logical vectors", ...
+                   "XV and YV must be vectors of the same size"};
+  rings = {{[0 1 1 0], [0 0 1 1]}, ...
+           {[0 4 4 0 NaN 1 3 3 1], [0 0 4 4 NaN 1 1 3 3]}, ...
+           {[0 2 0], [0 0 2]}, ...
+           {[NaN 0 1 NaN NaN 2], [NaN 0 1 NaN NaN 2]}, ...
+           {zeros(1, 0), zeros(1, 0)}};
+  plan.valid = {};
+  for k = 1:30
+    sz = {[1 randi([0 40])], [randi([0 6]) randi([0 6])], [2 3 randi([0 3])]}{mod (k, 3) + 1};
+    x = 6 * rand (sz) - 1;
+    y = 6 * rand (sz) - 1;
+    x(1:2:end) = round (2 * x(1:2:end)) / 2;  # some points on the lattice of the vertices
+    y(1:2:end) = round (2 * y(1:2:end)) / 2;
+    r = rings{mod (k, numel (rings)) + 1};
+    if (mod (k, 4) == 0)
+      r = {r{1}', r{2}'};
+    endif
+    plan.valid{end+1} = make_call (randi ([0 2]), {x, y, r{:}});
+  endfor
+  plan.valid{end+1} = make_call (2, {[NaN 0.5 Inf], [0.5 NaN 0.5], [0 1 1 0], [0 0 1 1]});
+  plan.valid{end+1} = make_call (2, {int8([0 1 2]), single([0 1 2]), uint8([0 2 2 0]), [0 0 2 2]});
+  plan.malformed = @inzone_malformed;
+  plan.check = @inzone_check;
+endfunction
+
+## A valid inzone call with one or two things wrong with it (never the
+## argument count, which Octave itself checks).
+function c = inzone_malformed (c)
+  for t = 1:randi (2)
+    k = randi (4);
+    switch (randi (5))
+      case 1
+        c.args{k} = other_class (1, randi (4));
+      case 2
+        c.args{k} = rand (randi ([0 3]), randi ([0 3]));
+      case 3
+        v = c.args{k};
+        if (! isempty (v) && isnumeric (v))
+          v(randi (numel (v))) = odd_value ();
+          c.args{k} = v;
+        endif
+      case 4
+        c.args{k} = reshape (c.args{k}, fliplr (size (c.args{k})));
+      otherwise
+        c.nargout = randi ([0 2]);
+    endswitch
+  endfor
+endfunction
+
+## What is wrong with the results of an inzone call that returned, or "".
+function why = inzone_check (c, outputs)
+  why = "";
+  for k = 1:numel (outputs)
+    o = outputs{k};
+    if (! islogical (o) || ! isequal (size (o), size (c.args{1})))
+      why = sprintf ("a result of class %s and size %s", class (o), mat2str (size (o)));
+      return;
+    endif
+  endfor
+  if (numel (outputs) == 2 && any (outputs{2}(:) & ! outputs{1}(:)))
+    why = "a point on an edge that is not inside";
+  endif
 endfunction
 
 ## zonetest: polygons of the tests, random points, and the argument errors.

@@ -5,12 +5,18 @@
 // mxMalloc, mxFree, mexErrMsgTxt, mexPrintf, mexEvalString) are MATLAB's own
 // entries in the separate-complex API that build_mex.m selects.
 //
+// It also supplies the host layer's error exit (host_error.h): a broken
+// rule's message with its identifier, through mexErrMsgIdAndTxt.
+//
 // This is the only file of a MATLAB module that includes MATLAB's header;
 // the gateways see host/mexhost.h instead.
 #include "mex.h"
 
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
+
+#include "mex/host/host_error.h"
 
 namespace {
 
@@ -70,3 +76,20 @@ double* mxGetPr(const mxArray* a) { return dataOf(a); }
 #endif
 
 }  // extern "C"
+
+namespace mexhost {
+
+// MATLAB keeps the identifier in the MException; the text is passed as an
+// argument, never as the format. Both functions are the same here.
+void raiseRule(const softzone::RuleMessage& message) {
+  if (message.id != nullptr && message.id[0] != '\0') {
+    mexErrMsgIdAndTxt(message.id, "%s", message.text);
+  } else {
+    mexErrMsgTxt(message.text);
+  }
+  std::abort();
+}
+
+void raiseRuleMx(const softzone::RuleMessage& message) { raiseRule(message); }
+
+}  // namespace mexhost

@@ -1,7 +1,9 @@
 // The classic MEX entries that the gateways use and GNU Octave no longer has,
 // each built on Octave's current API: mxCreateFull on mxCreateDoubleMatrix,
 // the two double copies as plain copies, mxErrMsgTxt on mexErrMsgTxt and
-// mxCreateLogicalMatrix_700 on mxCreateLogicalMatrix. Every other entry that
+// mxCreateLogicalMatrix_700 on mxCreateLogicalMatrix; and the host layer's
+// error exit (host_error.h), which raises a broken rule's message with its
+// identifier through mexErrMsgIdAndTxt. Every other entry that
 // the gateways call (mxGetM, mxGetPr, mxCreateLogicalMatrix, mxMalloc,
 // mexErrMsgTxt, mexPrintf, mexEvalString, ...) is Octave's own and is bound
 // when Octave loads the module.
@@ -16,6 +18,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <type_traits>
+
+#include "mex/host/host_error.h"
 
 // Octave's header only maps this name onto mxCreateDoubleMatrix; a module
 // needs a real function under it.
@@ -72,3 +76,22 @@ mxArray* mxCreateLogicalMatrix_700(std::size_t m, std::size_t n) {
 }
 
 }  // extern "C"
+
+namespace mexhost {
+
+// Octave shows the text after the function's name, as for mexErrMsgTxt, and
+// keeps the identifier in the error (err.identifier). The text is passed as
+// an argument, never as the format. Octave's errors have one exit, so both
+// functions are the same.
+void raiseRule(const softzone::RuleMessage& message) {
+  if (message.id != nullptr && message.id[0] != '\0') {
+    mexErrMsgIdAndTxt(message.id, "%s", message.text);
+  } else {
+    mexErrMsgTxt(message.text);
+  }
+  std::abort();
+}
+
+void raiseRuleMx(const softzone::RuleMessage& message) { raiseRule(message); }
+
+}  // namespace mexhost

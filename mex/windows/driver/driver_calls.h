@@ -12,6 +12,37 @@
 
 namespace driver {
 
+// The floating-point control a host leaves for a module: the x87 control word
+// (precision, rounding, exception masks) and the SSE control and status
+// register without its exception flags, which any arithmetic sets.
+struct FpControl {
+  unsigned x87 = 0;
+  unsigned sse = 0;
+  bool operator==(const FpControl& o) const { return x87 == o.x87 && sse == o.sse; }
+  bool operator!=(const FpControl& o) const { return !(*this == o); }
+};
+
+// The x87 control words every call is made under: 0x037F, what a MinGW program
+// starts with (64-bit precision), and 0x027F, the default of Windows and of a
+// host built with MSVC (53-bit precision). Both round to nearest and mask every
+// exception. Without an x87 unit (neither x86 nor x86-64) there is one run,
+// under whatever the system has.
+const std::vector<unsigned>& x87ControlWords();
+
+// Sets the x87 control word for the calls that follow (no effect without an
+// x87 unit), and reads the control in force.
+void setX87ControlWord(unsigned word);
+FpControl fpControl();
+
+// Sets the x87 control word and the SSE control to those of c.
+void restoreFpControl(const FpControl& c);
+
+// "0x027F".
+std::string showControlWord(unsigned word);
+
+// Empty when after is before; otherwise what the call changed.
+std::string fpChange(const FpControl& before, const FpControl& after);
+
 // What one call did, read back through the stand-in's C face.
 struct Outcome {
   bool failed = false;
@@ -22,9 +53,14 @@ struct Outcome {
   bool storedOutsideSlots = false;
   std::size_t unreleasedBlocks = 0;
   bool badFree = false;
+  // The floating-point control before the call and after it (after the error
+  // exit too).
+  FpControl fpBefore;
+  FpControl fpAfter;
 };
 
-// Calls entry with the inputs and nlhs requested results.
+// Calls entry with the inputs and nlhs requested results, under the
+// floating-point control in force.
 Outcome run(StandinEntry entry, int nlhs, const std::vector<mxArray*>& inputs);
 
 // An m x n real double array (values column-major), a row and a 1 x 1.
@@ -38,11 +74,13 @@ std::uint64_t bitsOf(double v);
 // A double with all its digits.
 std::string show(double v);
 
-// Faults any call may show, whatever it computed; empty when there are none.
+// Faults any call may show, whatever it computed, a change of the
+// floating-point control among them; empty when there are none.
 std::string hostFaults(const Outcome& o);
 
 // Empty when the call ended through the error exit with exactly message and
-// left nothing behind; otherwise what it did instead.
+// left nothing behind, the floating-point control as it was; otherwise what
+// it did instead.
 std::string expectError(const Outcome& o, const char* message);
 
 }  // namespace driver

@@ -1,19 +1,36 @@
 #include "mex/windows/driver/reference_values.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "mex/windows/driver/driver_calls.h"
 
 namespace driver {
 
+namespace {
+
+// The module's name with the run's: "softdens.mexw32 [x87 0x027F]".
+std::string label(const Tally& t, const std::string& module) {
+  return t.pass.empty() ? module : module + " [" + t.pass + "]";
+}
+
+// True for the 16 hexadecimal digits of a not-a-number.
+bool isNanBits(const std::string& bits) {
+  const std::uint64_t b = std::strtoull(bits.c_str(), nullptr, 16);
+  return (b & 0x7FF0000000000000ull) == 0x7FF0000000000000ull && (b & 0x000FFFFFFFFFFFFFull) != 0;
+}
+
+}  // namespace
+
 void report(Tally& t, const std::string& module, const std::string& name, const std::string& why) {
+  const std::string shown = label(t, module);
   if (why.empty()) {
     ++t.passed;
-    std::printf("ok   %s: %s\n", module.c_str(), name.c_str());
+    std::printf("ok   %s: %s\n", shown.c_str(), name.c_str());
   } else {
     ++t.failed;
-    std::printf("FAIL %s: %s: %s\n", module.c_str(), name.c_str(), why.c_str());
+    std::printf("FAIL %s: %s: %s\n", shown.c_str(), name.c_str(), why.c_str());
   }
 }
 
@@ -29,16 +46,17 @@ std::string hexBits(double v) {
 void recordValues(Tally& t, const std::string& module, const std::string& name,
                   const std::vector<double>& values) {
   if (values.empty()) return;
+  const std::string shown = label(t, module);
   std::vector<std::string> bits;
   for (double v : values) bits.push_back(hexBits(v));
   if (t.values != nullptr) {
     for (std::size_t i = 0; i < bits.size(); ++i)
-      std::fprintf(t.values, "%s | %s | %u | %s\n", module.c_str(), name.c_str(),
+      std::fprintf(t.values, "%s | %s | %u | %s\n", shown.c_str(), name.c_str(),
                    static_cast<unsigned>(i), bits[i].c_str());
   }
   if (!t.compare) return;
   std::string why;
-  const auto found = t.reference.find(module + " | " + name);
+  const auto found = t.reference.find(shown + " | " + name);
   if (found == t.reference.end()) {
     why = "no values of the reference build";
   } else if (found->second.size() != bits.size()) {
@@ -46,7 +64,7 @@ void recordValues(Tally& t, const std::string& module, const std::string& name,
           std::to_string(found->second.size());
   } else {
     for (std::size_t i = 0; i < bits.size() && why.empty(); ++i)
-      if (bits[i] != found->second[i])
+      if (bits[i] != found->second[i] && !(isNanBits(bits[i]) && isNanBits(found->second[i])))
         why = "value " + std::to_string(i + 1) + " is " + bits[i] + ", the reference build's " +
               found->second[i];
   }

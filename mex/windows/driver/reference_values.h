@@ -18,14 +18,20 @@ struct Tally {
   // The reference build's values: "module | case" to the bit patterns.
   std::map<std::string, std::vector<std::string>> reference;
   bool compare = false;
+  // The run the cases belong to ("x87 0x027F"), part of every case's module
+  // name in the report and the values file; empty outside the runs.
+  std::string pass;
 };
 
 // Counts a case and prints its line: passed when why is empty.
 void report(Tally& t, const std::string& module, const std::string& name, const std::string& why);
 
 // Writes a case's results to the values file, and compares them with the
-// reference build's, as one more case. A case without results has nothing
-// to compare.
+// reference build's, as one more case: every bit, except that two
+// not-a-numbers count as the same result whatever their signs and payloads
+// (which of two not-a-number operands an operation passes on is the
+// compiler's choice of operand order, on any build). A case without results
+// has nothing to compare.
 void recordValues(Tally& t, const std::string& module, const std::string& name,
                   const std::vector<double>& values);
 

@@ -1,0 +1,215 @@
+// The exact soft-data integrals for Python: the normalising integral, the
+// moments of a power factor and the posterior mean and variance over a batch
+// of normal densities, each with its error bound and status, split across
+// threads. The Python layer broadcasts Mean, C, As, bs and p to one shape and
+// passes each as a flat array of that many values, or of one value (repeated).
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/softexact/soft_exact.h"
+#include "python/src/arrays.h"
+#include "python/src/bindings.h"
+#include "python/src/parallel.h"
+
+namespace pyfront {
+
+namespace {
+
+// Pairs per thread below which another thread does not pay (an integral
+// costs some tenths of a microsecond).
+constexpr std::size_t kMinPairsPerThread = 1 << 13;
+
+[[noreturn]] void raiseFault(softexact::Fault f, const std::string& where = "") {
+  throw py::value_error(std::string(softexact::faultMessage(f)) + where + " [" +
+                        softexact::faultIdentifier(f) + "]");
+}
+
+// The shape and grid of a kind's name.
+void readKind(const std::string& kind, softexact::Shape& shape, bool& grid) {
+  if (kind == "histogram" || kind == "linear" || kind == "histogram grid" || kind == "linear grid") {
+    shape = kind.rfind("histogram", 0) == 0 ? softexact::Shape::histogram : softexact::Shape::linear;
+    grid = kind.size() > 5 && kind.compare(kind.size() - 4, 4, "grid") == 0;
+    return;
+  }
+  raiseFault(softexact::Fault::kind, ": got '" + kind + "'");
+}
+
+// A 1-d real array of the density.
+DoubleArray readVector(py::handle obj, const char* name) {
+  DoubleArray a = readDoubles(obj, name);
+  if (a.shape.size() != 1)
+    throw py::value_error(std::string(name) + " must be a 1-d array; got " + std::to_string(a.shape.size()) +
+                          " dimensions");
+  return a;
+}
+
+// One per-pair argument: count values, or one repeated (step 0).
+struct Column {
+  DoubleArray values;
+  std::size_t step = 1;
+  double at(std::size_t k) const { return values.data[k * step]; }
+};
+
+Column readColumn(py::handle obj, const char* name, std::size_t count) {
+  Column c{readDoubles(obj, name), 1};
+  if (c.values.size == 1 && count != 1) c.step = 0;
+  else if (c.values.size != count)
+    throw py::value_error(std::string(name) + " must hold 1 or " + std::to_string(count) + " values");
+  return c;
+}
+
+template <class T>
+py::array_t<T> newArray(std::size_t count) {
+  return py::array_t<T>(static_cast<py::ssize_t>(count));
+}
+
+// Copies estimates into value, bound and status arrays at offset begin.
+void store(const softexact::Estimate* e, std::size_t n, double* value, double* bound,
+           std::int32_t* status) {
+  for (std::size_t k = 0; k < n; ++k) {
+    value[k] = e[k].value;
+    bound[k] = e[k].bound;
+    status[k] = static_cast<std::int32_t>(e[k].status);
+  }
+}
+
+struct Call {
+  softexact::Density density;
+  softexact::Tolerance tol;
+  Column mean, C;
+  std::size_t count = 0;
+  unsigned threads = 0;
+};
+
+Call readCall(const std::string& kind, py::handle limits, py::handle values, py::handle mean,
+              py::handle C, std::size_t count, double absTol, double relTol, py::handle threads,
+              DoubleArray& heldLimits, DoubleArray& heldValues) {
+  Call call;
+  call.threads = threadsFor(count, readThreads(threads), kMinPairsPerThread);
+  softexact::Shape shape;
+  bool grid;
+  readKind(kind, shape, grid);
+  heldLimits = readVector(limits, "limits");
+  heldValues = readVector(values, "values");
+  const softexact::Fault df = softexact::checkDensity(shape, grid, heldLimits.data, heldLimits.size,
+                                                      heldValues.data, heldValues.size, call.density);
+  if (df != softexact::Fault::none) raiseFault(df);
+  call.tol = {absTol, relTol};
+  if (softexact::checkTolerance(call.tol) != softexact::Fault::none)
+    raiseFault(softexact::Fault::toleranceBad);
+  call.count = count;
+  call.mean = readColumn(mean, "Mean", count);
+  call.C = readColumn(C, "C", count);
+  for (std::size_t k = 0; k < count; ++k) {
+    const softexact::Fault f = softexact::checkNormal(call.mean.at(k), call.C.at(k));
+    if (f != softexact::Fault::none) raiseFault(f, " (element " + std::to_string(k) + ")");
+  }
+  return call;
+}
+
+softexact::Normals normalsOf(const Call& call, std::size_t begin, std::size_t end) {
+  return {call.mean.values.data + begin * call.mean.step, call.mean.step,
+          call.C.values.data + begin * call.C.step, call.C.step, end - begin};
+}
+
+py::tuple integralCall(const std::string& kind, py::handle limits, py::handle values, py::handle mean,
+                       py::handle C, std::size_t count, double absTol, double relTol,
+                       py::handle threads) {
+  DoubleArray l, v;
+  const Call call = readCall(kind, limits, values, mean, C, count, absTol, relTol, threads, l, v);
+  auto value = newArray<double>(count);
+  auto bound = newArray<double>(count);
+  auto status = newArray<std::int32_t>(count);
+  double* pv = value.mutable_data();
+  double* pb = bound.mutable_data();
+  std::int32_t* ps = status.mutable_data();
+  {
+    py::gil_scoped_release release;
+    forChunks(count, call.threads, [&](std::size_t begin, std::size_t end) {
+      std::vector<softexact::Estimate> out(end - begin);
+      softexact::integrals(call.density, normalsOf(call, begin, end), call.tol, out.data());
+      store(out.data(), out.size(), pv + begin, pb + begin, ps + begin);
+    });
+  }
+  return py::make_tuple(value, bound, status);
+}
+
+py::tuple momentCall(const std::string& kind, py::handle limits, py::handle values, py::handle mean,
+                     py::handle C, py::handle As, py::handle bs, py::handle p, std::size_t count,
+                     double absTol, double relTol, py::handle threads) {
+  DoubleArray l, v;
+  const Call call = readCall(kind, limits, values, mean, C, count, absTol, relTol, threads, l, v);
+  const Column a = readColumn(As, "As", count);
+  const Column b = readColumn(bs, "bs", count);
+  const Column e = readColumn(p, "p", count);
+  std::vector<softexact::Power> powers(count);
+  for (std::size_t k = 0; k < count; ++k) {
+    powers[k] = {a.at(k), b.at(k), e.at(k)};
+    if (softexact::checkPower(powers[k]) != softexact::Fault::none)
+      raiseFault(softexact::Fault::powerNotFinite, " (element " + std::to_string(k) + ")");
+  }
+  auto value = newArray<double>(count);
+  auto bound = newArray<double>(count);
+  auto status = newArray<std::int32_t>(count);
+  double* pv = value.mutable_data();
+  double* pb = bound.mutable_data();
+  std::int32_t* ps = status.mutable_data();
+  {
+    py::gil_scoped_release release;
+    forChunks(count, call.threads, [&](std::size_t begin, std::size_t end) {
+      std::vector<softexact::Estimate> out(end - begin);
+      softexact::moments(call.density, normalsOf(call, begin, end), powers.data() + begin, 1,
+                         call.tol, out.data());
+      store(out.data(), out.size(), pv + begin, pb + begin, ps + begin);
+    });
+  }
+  return py::make_tuple(value, bound, status);
+}
+
+py::tuple posteriorCall(const std::string& kind, py::handle limits, py::handle values,
+                        py::handle mean, py::handle C, std::size_t count, double absTol,
+                        double relTol, py::handle threads) {
+  DoubleArray l, v;
+  const Call call = readCall(kind, limits, values, mean, C, count, absTol, relTol, threads, l, v);
+  // value, bound and status of the mass, the mean and the variance.
+  py::array_t<double> value[3] = {newArray<double>(count), newArray<double>(count), newArray<double>(count)};
+  py::array_t<double> bound[3] = {newArray<double>(count), newArray<double>(count), newArray<double>(count)};
+  py::array_t<std::int32_t> status[3] = {newArray<std::int32_t>(count), newArray<std::int32_t>(count),
+                                         newArray<std::int32_t>(count)};
+  double* pv[3];
+  double* pb[3];
+  std::int32_t* ps[3];
+  for (int r = 0; r < 3; ++r) {
+    pv[r] = value[r].mutable_data();
+    pb[r] = bound[r].mutable_data();
+    ps[r] = status[r].mutable_data();
+  }
+  {
+    py::gil_scoped_release release;
+    forChunks(count, call.threads, [&](std::size_t begin, std::size_t end) {
+      std::vector<softexact::Posterior> out(end - begin);
+      softexact::posteriors(call.density, normalsOf(call, begin, end), call.tol, out.data());
+      for (std::size_t k = 0; k < out.size(); ++k) {
+        const softexact::Estimate* e[3] = {&out[k].mass, &out[k].mean, &out[k].variance};
+        for (int r = 0; r < 3; ++r) store(e[r], 1, pv[r] + begin + k, pb[r] + begin + k, ps[r] + begin + k);
+      }
+    });
+  }
+  return py::make_tuple(value[0], bound[0], status[0], value[1], bound[1], status[1], value[2],
+                        bound[2], status[2]);
+}
+
+}  // namespace
+
+void bindExact(py::module_& m) {
+  m.def("softintegral", &integralCall);
+  m.def("softmoment", &momentCall);
+  m.def("softposterior", &posteriorCall);
+  m.attr("MAX_WHOLE_POWER") = softexact::kMaxWholePower;
+}
+
+}  // namespace pyfront
