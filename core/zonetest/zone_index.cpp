@@ -107,7 +107,7 @@ StripeSpan spanOf(const ZoneLayout& x, const EdgeBox& b) {
 // thread a range of those and lets it read every edge, so that no counter is
 // shared; only the vertices' parity bits are flipped by atomic operations
 // (GCC and Clang builtins; other compilers build on one thread).
-constexpr size_t kMinEdgesPerPiece = 32768;
+constexpr size_t kMinEdgesPerPiece = 65536;
 
 #if defined(__GNUC__)
 constexpr bool kThreadedBuild = true;
