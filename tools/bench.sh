@@ -52,11 +52,12 @@ octave=$(command -v octave-cli || command -v octave || true)
 have_octave_modules=""
 if [ -n "$octave" ] && [ -f "$build/mex/zonetest.mex" ]; then have_octave_modules=1; fi
 
-# Real borders from Debian's gmt-dcw, where gmt is installed.
+# Real borders from Debian's gmt-dcw, where gmt is installed (run in the work
+# folder, where gmt leaves its history file).
 if command -v gmt >/dev/null 2>&1; then
   mkdir -p "$work/borders"
   for code in CH NO GB CA AU US; do
-    gmt coast -E"$code" -M >"$work/borders/$code.txt" 2>/dev/null || rm -f "$work/borders/$code.txt"
+    (cd "$work/borders" && gmt coast -E"$code" -M >"$code.txt" 2>/dev/null) || rm -f "$work/borders/$code.txt"
   done
   export SOFTZONE_BENCH_BORDERS="$work/borders"
 else
