@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <random>
+#include <sstream>
 
 namespace bench {
 
@@ -87,6 +89,124 @@ Shape comb(int teeth) {
   s.defaultRing = true;
   s.name = "comb E=" + std::to_string(s.edgeCount());
   return s;
+}
+
+Shape gmtBorder(const std::string& path, const std::string& name, bool largestOnly) {
+  Shape s;
+  s.name = name;
+  std::ifstream in(path);
+  std::vector<std::vector<double>> segments;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty()) continue;
+    if (line[0] == '>') {
+      segments.emplace_back();
+      continue;
+    }
+    if (segments.empty()) segments.emplace_back();
+    std::istringstream fields(line);
+    double x = 0, y = 0;
+    if (fields >> x >> y) segments.back().insert(segments.back().end(), {x, y});
+  }
+  std::size_t largest = 0;
+  for (std::size_t k = 0; k < segments.size(); ++k) {
+    std::vector<double>& seg = segments[k];
+    const std::size_t n = seg.size();
+    if (n >= 4 && seg[0] == seg[n - 2] && seg[1] == seg[n - 1]) seg.resize(n - 2);  // closing vertex
+    if (seg.size() > segments[largest].size()) largest = k;
+  }
+  for (std::size_t k = 0; k < segments.size(); ++k) {
+    if (segments[k].size() < 6 || (largestOnly && k != largest)) continue;
+    addRing(s, segments[k]);
+  }
+  s.defaultRing = largestOnly && !s.rings.empty();
+  s.separateRings = true;
+  return s;
+}
+
+Shape farZigzag(int m) {
+  Shape s;
+  std::vector<double> ring;
+  for (int k = 0; k < m; ++k) {
+    ring.push_back(10.0 * k / (m - 1));
+    ring.push_back(1e-3 * (k % 2));
+  }
+  ring.insert(ring.end(), {10, 1e6, 0, 1e6});
+  addRing(s, std::move(ring));
+  s.defaultRing = true;
+  s.name = "far zigzag E=" + std::to_string(s.edgeCount());
+  return s;
+}
+
+Shape tallAndCluster(int m) {
+  Shape s;
+  std::vector<double> ring;
+  for (int k = 0; k < m; ++k) {
+    const double t = kTwoPi * k / m;
+    ring.push_back(0.5 + 0.5 * std::cos(t));
+    ring.push_back(5e-4 + 5e-4 * std::sin(t));
+    if (k == m / 4) ring.insert(ring.end(), {0.5, 1e6});  // the spike up and back
+  }
+  addRing(s, std::move(ring));
+  s.defaultRing = true;
+  s.name = "tall edge and cluster E=" + std::to_string(s.edgeCount());
+  return s;
+}
+
+Shape shrinkingSpiral(int E) {
+  Shape s;
+  const int turns = 40;
+  const int half = E / 2;
+  std::vector<double> ring;
+  for (int k = 0; k < half; ++k) {
+    const double a = kTwoPi * turns * k / half;
+    const double r = std::pow(0.5, static_cast<double>(turns) * k / half);
+    ring.push_back(r * std::cos(a));
+    ring.push_back(r * std::sin(a));
+  }
+  for (int k = half - 1; k >= 0; --k) {
+    const double a = kTwoPi * turns * k / half;
+    const double r = 0.8 * std::pow(0.5, static_cast<double>(turns) * k / half);
+    ring.push_back(r * std::cos(a));
+    ring.push_back(r * std::sin(a));
+  }
+  addRing(s, std::move(ring));
+  s.defaultRing = true;
+  s.name = "shrinking spiral E=" + std::to_string(s.edgeCount());
+  return s;
+}
+
+std::vector<double> boxPoints(double x0, double x1, double y0, double y1, std::int32_t N,
+                              std::uint64_t seed) {
+  std::mt19937_64 rng(seed);
+  std::uniform_real_distribution<double> ux(x0, x1), uy(y0, y1);
+  std::vector<double> xy(2 * static_cast<std::size_t>(N));
+  for (std::size_t i = 0; i < xy.size(); i += 2) {
+    xy[i] = ux(rng);
+    xy[i + 1] = uy(rng);
+  }
+  return xy;
+}
+
+std::vector<double> gridPoints(const Shape& shape, std::int32_t N) {
+  double x0 = shape.node[0], x1 = x0, y0 = shape.node[1], y1 = y0;
+  for (std::size_t i = 0; i < shape.node.size(); i += 2) {
+    x0 = std::min(x0, shape.node[i]);
+    x1 = std::max(x1, shape.node[i]);
+    y0 = std::min(y0, shape.node[i + 1]);
+    y1 = std::max(y1, shape.node[i + 1]);
+  }
+  const double mx = 0.1 * (x1 - x0), my = 0.1 * (y1 - y0);
+  const int side = std::max(1, static_cast<int>(std::sqrt(static_cast<double>(N))));
+  std::vector<double> xy;
+  xy.reserve(2 * static_cast<std::size_t>(side) * side);
+  for (int r = 0; r < side; ++r) {
+    for (int c = 0; c < side; ++c) {
+      xy.push_back(x0 - mx + (x1 - x0 + 2 * mx) * (c + 0.5) / side);
+      xy.push_back(y0 - my + (y1 - y0 + 2 * my) * (r + 0.5) / side);
+    }
+  }
+  return xy;
 }
 
 std::vector<double> uniformPoints(const Shape& shape, std::int32_t N, std::uint64_t seed) {

@@ -5,6 +5,7 @@
 #include <geos/geom/CoordinateArraySequence.h>
 #include <geos/geom/GeometryFactory.h>
 #include <geos/geom/LinearRing.h>
+#include <geos/geom/MultiPolygon.h>
 #include <geos/geom/Polygon.h>
 
 #include <vector>
@@ -13,7 +14,7 @@ namespace bench {
 
 struct GeosPeer::Impl {
   geos::geom::GeometryFactory::Ptr factory = geos::geom::GeometryFactory::create();
-  std::unique_ptr<geos::geom::Polygon> polygon;
+  std::unique_ptr<geos::geom::Geometry> polygon;
   std::unique_ptr<geos::algorithm::locate::IndexedPointInAreaLocator> locator;
 };
 
@@ -34,6 +35,13 @@ std::unique_ptr<geos::geom::LinearRing> closedRing(const geos::geom::GeometryFac
 }  // namespace
 
 GeosPeer::GeosPeer(const Shape& shape) : impl_(std::make_unique<Impl>()) {
+  if (shape.separateRings) {
+    std::vector<std::unique_ptr<geos::geom::Polygon>> parts;
+    for (const std::vector<double>& ring : shape.rings)
+      parts.push_back(impl_->factory->createPolygon(closedRing(*impl_->factory, ring)));
+    impl_->polygon = impl_->factory->createMultiPolygon(std::move(parts));
+    return;
+  }
   std::vector<std::unique_ptr<geos::geom::LinearRing>> holes;
   for (std::size_t r = 1; r < shape.rings.size(); ++r)
     holes.push_back(closedRing(*impl_->factory, shape.rings[r]));

@@ -13,7 +13,8 @@ namespace bench {
 
 class GeosPeer {
  public:
-  // Builds the polygon: the first ring is the shell, the others its holes.
+  // Builds the polygon: the first ring is the shell, the others its holes;
+  // or, for a shape of separate rings, a multipolygon of one polygon each.
   explicit GeosPeer(const Shape& shape);
   ~GeosPeer();
   GeosPeer(const GeosPeer&) = delete;

@@ -14,6 +14,7 @@
 #include "core/zonetest/zone_index.h"
 #include "bench/geos_peer.h"
 #include "bench/zone_arena.h"
+#include "tests/zonetest/zone_index_probe.h"
 #include "bench/baseline/sort_by_key.h"
 #include "bench/baseline/sorted_walk.h"
 #include "mex/host/standin/standin.h"
@@ -54,14 +55,14 @@ zonetest::Polygon polygonOf(const bench::Shape& s) {
 
 void zoneSetUp(benchmark::State& state, const Case& c) {
   bench::ZoneArena arena;
+  double entries = 0;
   for (auto _ : state) {
     const zonetest::ZoneIndex index(polygonOf(c.shape), arena.allocator());
     benchmark::DoNotOptimize(index.ready());
+    entries = zonetest::detail::ZoneIndexProbe::layout(index).entryCount;
   }
   state.SetItemsProcessed(state.iterations() * c.shape.edgeCount());
-  state.counters["entries_per_edge"] =
-      static_cast<double>(arena.sizes().at(2) / sizeof(zonetest::detail::EntryBox)) /
-      c.shape.edgeCount();
+  state.counters["entries_per_edge"] = entries / c.shape.edgeCount();
 }
 
 void zoneQuery(benchmark::State& state, const Case& c) {

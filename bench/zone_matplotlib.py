@@ -15,9 +15,18 @@ from matplotlib.path import Path
 IDS = ["star1000", "star10000", "star100000", "holes", "comb"]
 
 
+def ids(work):
+    """The shapes zone_table measured, in order (DIR/ids.txt), or IDS."""
+    path = os.path.join(work, "ids.txt")
+    if not os.path.exists(path):
+        return IDS
+    with open(path) as f:
+        return [line.strip() for line in f if line.strip()]
+
+
 def main(work):
     with open(os.path.join(work, "matplotlib.txt"), "w") as out:
-        for ident in IDS:
+        for ident in ids(work):
             base = os.path.join(work, ident)
             if not os.path.exists(base + ".points"):
                 continue

@@ -1,15 +1,23 @@
-## zone_octave (DIR, REPS)
+## zone_octave (DIR, REPS, TAG)
 ## The Octave half of the zonetest table: for every shape that zone_table
-## left in DIR, times the whole zonetest call from Octave (the least of REPS
-## calls) and Octave's inpolygon where N*E <= 1e9 (on the first 1e9/E points
-## otherwise), and writes the figures to DIR/octave.txt, zonetest's flags to
-## DIR/<id>.octave and inpolygon's inside flags to DIR/<id>.inpolygon.
-function zone_octave (dir, reps)
-  ids = {"star1000", "star10000", "star100000", "holes", "comb"};
-  out = fopen (fullfile (dir, "octave.txt"), "w");
+## left in DIR (listed in DIR/ids.txt), times the whole zonetest call from
+## Octave and a call of the empty module softzone_empty_zone with the same
+## points (the host's floor), each the least of REPS calls, and writes the
+## figures to DIR/octave<TAG>.txt and zonetest's flags to DIR/<id>.octave<TAG>.
+## With TAG empty it also times Octave's inpolygon where N*E <= 1e9 (on the
+## first 1e9/E points otherwise) and writes its inside flags to
+## DIR/<id>.inpolygon. The thread count is the process's SOFTZONE_NUM_THREADS.
+function zone_octave (dir, reps, tag)
+  if (nargin < 3)
+    tag = "";
+  endif
+  fid = fopen (fullfile (dir, "ids.txt"), "r");
+  ids = strsplit (strtrim (fread (fid, Inf, "char=>char")'), "\n");
+  fclose (fid);
+  out = fopen (fullfile (dir, ["octave" tag ".txt"]), "w");
   for k = 1:numel (ids)
-    id = ids{k};
-    if (! exist (fullfile (dir, [id ".points"]), "file"))
+    id = strtrim (ids{k});
+    if (isempty (id) || ! exist (fullfile (dir, [id ".points"]), "file"))
       continue;
     endif
     xy = read_doubles (fullfile (dir, [id ".points"]));
@@ -21,9 +29,10 @@ function zone_octave (dir, reps)
     N = columns (X);
     E = columns (edge);
     ## One ring in order: the default ring is the edge list.
-    default_ring = isequal (edge, [1:E; [2:E 1]]) && E == columns (node);
+    default_ring = E == columns (node) && isequal (edge, [1:E; [2:E 1]]);
 
     best = Inf;
+    floor_best = Inf;
     for r = 1:reps
       if (default_ring)
         t0 = tic (); [in, on] = zonetest (X, node); t = toc (t0);
@@ -31,12 +40,14 @@ function zone_octave (dir, reps)
         t0 = tic (); [in, on] = zonetest (X, node, edge); t = toc (t0);
       endif
       best = min (best, t);
+      t0 = tic (); [a, b] = softzone_empty_zone (X, node); t = toc (t0);
+      floor_best = min (floor_best, t);
     endfor
-    write_bytes (fullfile (dir, [id ".octave"]), [uint8(in(:)); uint8(on(:))]);
-    line = sprintf ("%s zonetestNs=%.6g", id, 1e9 * best / N);
+    write_bytes (fullfile (dir, [id ".octave" tag]), [uint8(in(:)); uint8(on(:))]);
+    line = sprintf ("%s zonetestNs=%.6g floorNs=%.6g", id, 1e9 * best / N, 1e9 * floor_best / N);
 
     ## inpolygon takes one ring of vertices, so only shapes given as one ring.
-    if (default_ring)
+    if (default_ring && isempty (tag))
       M = min (N, floor (1e9 / E));
       xv = node(1, :);
       yv = node(2, :);

@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -51,12 +52,14 @@ struct BenchCase {
   bench::Shape shape;
   std::int32_t points;      // N
   std::int32_t walkPoints;  // the sorted walk runs on the first walkPoints
-  std::string goal;         // "0.5", "1" or "" (no goal)
+  std::string goal;         // the goal for the whole call from Octave on all cores / GEOS, or ""
+  std::string pointsKind;   // "uniform", "grid" or a description of the points given in xy
+  std::vector<double> xy;   // the points when not uniform or grid
 };
 
 // What the run step measured for one shape.
 struct Figures {
-  double setupMs = 0, queryNs = 0, wholeNs = 0, gatewayNs = 0;
+  double setupMs = 0, queryNs = 0, queryAllNs = 0, wholeNs = 0, gatewayNs = 0, freeShare = 0;
   double geosBuildMs = 0, geosQueryNs = 0, walkNs = 0, sortMs = 0;
   double entriesPerEdge = 0, levels = 0, peakPerEdge = 0, peakPerPoint = 0;
   long geosDisagree = 0, geosBeyondBand = 0, walkDiffers = 0;
@@ -152,25 +155,81 @@ std::vector<double> readDoubles(const std::string& path) {
   return v;
 }
 
+// The shapes: sine stars, the disc with holes, the comb, real borders (from
+// the gmt text files in $SOFTZONE_BENCH_BORDERS, when set) with uniform and
+// lattice points, and the clustered and stretched shapes with points where
+// they are hardest.
 std::vector<BenchCase> benchCases(bool quick) {
   const std::int32_t N = quick ? 100000 : 1000000;
   std::vector<BenchCase> v;
   for (int E : {1000, 10000, 100000}) {
     const std::int32_t walk = std::min<std::int32_t>(N, static_cast<std::int32_t>(5e9 / E));
-    v.push_back({"star" + std::to_string(E), bench::sineStar(E), N, walk, E >= 10000 ? "0.5" : ""});
+    v.push_back({"star" + std::to_string(E), bench::sineStar(E), N, walk, "0.05", "uniform", {}});
   }
-  v.push_back({"holes", bench::discWithHoles(50000, 25, 20, 100), N, 50000, "1"});
-  v.push_back({"comb", bench::comb(2500), N / 10, N / 100, ""});
+  v.push_back({"holes", bench::discWithHoles(50000, 25, 20, 100), N, 50000, "0.05", "uniform", {}});
+  v.push_back({"comb", bench::comb(2500), N / 10, N / 100, "", "uniform", {}});
+  const char* dir = std::getenv("SOFTZONE_BENCH_BORDERS");
+  struct Border {
+    const char* code;
+    const char* name;
+    bool largestOnly;
+  };
+  const Border borders[] = {{"CH", "Switzerland", true},      {"NO", "Norway mainland", true},
+                            {"GB", "Great Britain, all islands", false},
+                            {"CA", "Canada mainland", true},  {"AU", "Australia mainland", true},
+                            {"US", "United States, all parts", false}};
+  for (const Border& b : borders) {
+    if (dir == nullptr) break;
+    bench::Shape shape = bench::gmtBorder(std::string(dir) + "/" + b.code + ".txt", b.name, b.largestOnly);
+    if (shape.edgeCount() == 0) continue;
+    shape.name += " E=" + std::to_string(shape.edgeCount());
+    const std::int32_t walk =
+        std::min<std::int32_t>(N, static_cast<std::int32_t>(5e9 / shape.edgeCount()));
+    v.push_back({std::string(b.code) + "u", shape, N, walk, "0.05", "uniform", {}});
+    v.push_back({std::string(b.code) + "g", shape, N, walk, "0.05", "grid", {}});
+  }
+  // The stretched zigzag with points in its tall part just above the
+  // cluster, and the cluster under a tall edge with points inside it.
+  const std::int32_t hard = N / 10;
+  BenchCase far{"farzigzag", bench::farZigzag(100000), hard, hard, "", "on y = 30 above the zigzag", {}};
+  for (std::int32_t i = 0; i < hard; ++i) {
+    far.xy.push_back(0.001 + 9.998 * i / (hard - 1));
+    far.xy.push_back(30);
+  }
+  v.push_back(std::move(far));
+  BenchCase cluster{"cluster", bench::tallAndCluster(100000), hard, hard, "", "uniform in the cluster", {}};
+  cluster.xy = bench::boxPoints(0, 1, 0, 1e-3, hard, 99);
+  v.push_back(std::move(cluster));
+  v.push_back({"spiral", bench::shrinkingSpiral(100000), hard, hard, "", "uniform", {}});
   return v;
+}
+
+// The share of points that a free cell answers.
+double freeCellShare(const zonetest::ZoneIndex& index, const std::vector<double>& xy) {
+  const zonetest::detail::ZoneLayout& x = zonetest::detail::ZoneIndexProbe::layout(index);
+  if (!x.gridOn) return 0;
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < xy.size(); i += 2) {
+    const double px = xy[i], py = xy[i + 1];
+    if (!(py >= x.yLo && py <= x.yHi) || std::isnan(px)) continue;
+    const std::size_t c = static_cast<std::size_t>(zonetest::detail::cellOf(py, x.yLo, x.rowScale, x.gridRows)) *
+                              x.gridCols +
+                          zonetest::detail::cellOf(px, x.gxLo, x.colScale, x.gridCols);
+    if ((x.cells[c] & zonetest::detail::kCellFree) != 0) ++n;
+  }
+  return static_cast<double>(n) / static_cast<double>(xy.size() / 2);
 }
 
 int run(const std::string& dir, bool quick) {
   const int reps = quick ? 2 : 5;
   std::ofstream out(dir + "/cpp.txt");
+  std::ofstream ids(dir + "/ids.txt");
   for (const BenchCase& benchCase : benchCases(quick)) {
     const bench::Shape& s = benchCase.shape;
-    const std::vector<double> xy = bench::uniformPoints(s, benchCase.points, 20240601);
-    const std::int32_t N = benchCase.points;
+    const std::vector<double> xy = benchCase.pointsKind == "uniform" ? bench::uniformPoints(s, benchCase.points, 20240601)
+                                   : benchCase.pointsKind == "grid"  ? bench::gridPoints(s, benchCase.points)
+                                                                     : benchCase.xy;
+    const std::int32_t N = static_cast<std::int32_t>(xy.size() / 2);
     const std::int32_t E = s.edgeCount();
     std::fprintf(stderr, "measuring %s ...\n", s.name.c_str());
     Figures f;
@@ -183,18 +242,21 @@ int run(const std::string& dir, bool quick) {
     auto setUp = [&] { return std::make_unique<zonetest::ZoneIndex>(polygon, arena.allocator()); };
     std::unique_ptr<zonetest::ZoneIndex> index = setUp();
     f.entriesPerEdge =
-        static_cast<double>(arena.sizes().at(2) / sizeof(zonetest::detail::EntryBox)) / E;
+        static_cast<double>(zonetest::detail::ZoneIndexProbe::layout(*index).entryCount) / E;
     f.levels = zonetest::detail::ZoneIndexProbe::layout(*index).usedLevelCount;
     const auto count = static_cast<std::size_t>(N);
 
+    f.freeShare = freeCellShare(*index, xy);
     std::vector<std::uint8_t> in(static_cast<std::size_t>(N)), on(in.size()), geosIn(in.size());
-    std::vector<std::uint8_t> walkIn(static_cast<std::size_t>(benchCase.walkPoints)), walkOn(walkIn.size());
+    const std::int32_t walkN = std::min(benchCase.walkPoints, N);
+    std::vector<std::uint8_t> walkIn(static_cast<std::size_t>(walkN)), walkOn(walkIn.size());
     bench::GeosPeer geos(s);
     geos.buildLocator();
     std::vector<const mxArray*> inputs = gatewayInputs(benchCase, xy);
 
     const std::vector<double> t = leastOfTurns(
         reps, {[&] { index = setUp(); },
+               [&] { index->classify(xy.data(), count, in.data(), on.data(), 1); },
                [&] { index->classify(xy.data(), count, in.data(), on.data()); },
                [&] {
                  const zonetest::ZoneIndex owned(polygon);
@@ -208,19 +270,20 @@ int run(const std::string& dir, bool quick) {
                [&] { geos.classify(xy.data(), N, geosIn.data()); }});
     f.setupMs = 1e3 * t[0];
     f.queryNs = 1e9 * t[1] / N;
-    f.wholeNs = 1e9 * t[2] / N;
-    f.gatewayNs = 1e9 * t[3] / N;
-    f.geosBuildMs = 1e3 * t[4];
-    f.geosQueryNs = 1e9 * t[5] / N;
+    f.queryAllNs = 1e9 * t[2] / N;
+    f.wholeNs = 1e9 * t[3] / N;
+    f.gatewayNs = 1e9 * t[4] / N;
+    f.geosBuildMs = 1e3 * t[5];
+    f.geosQueryNs = 1e9 * t[6] / N;
 
     // The sorted walk: set-up and queries, on the first walkPoints points.
     bench::OwnedWalkScratch walkScratch(E);
     const std::vector<double> w = leastOfTurns(std::min(reps, 2), {[&] {
-      bench::classifyPointsSortedWalk(xy.data(), benchCase.walkPoints, s.node.data(), s.nodeCount(),
+      bench::classifyPointsSortedWalk(xy.data(), walkN, s.node.data(), s.nodeCount(),
                                       s.edge.data(), E, walkIn.data(), walkOn.data(),
                                       walkScratch.view());
     }});
-    f.walkNs = 1e9 * w[0] / benchCase.walkPoints;
+    f.walkNs = 1e9 * w[0] / walkN;
     for (std::size_t i = 0; i < walkIn.size(); ++i)
       f.walkDiffers += (walkIn[i] != in[i] || walkOn[i] != on[i]) ? 1 : 0;
 
@@ -257,12 +320,17 @@ int run(const std::string& dir, bool quick) {
     flags.insert(flags.end(), on.begin(), on.end());
     writeBytes(dir + "/" + benchCase.id + ".ours", flags);
 
+    ids << benchCase.id << "\n";
+    ids.flush();
     std::string name = s.name;
     std::replace(name.begin(), name.end(), ' ', '_');
+    std::replace(name.begin(), name.end(), ',', ';');
     out << benchCase.id << " name=" << name
-        << " E=" << E << " N=" << N << " walkN=" << benchCase.walkPoints << " goal=" << (benchCase.goal.empty() ? "-" : benchCase.goal)
+        << " E=" << E << " N=" << N << " walkN=" << walkN << " goal=" << (benchCase.goal.empty() ? "-" : benchCase.goal)
         << " defaultRing=" << (s.defaultRing ? 1 : 0) << " setupMs=" << f.setupMs
-        << " queryNs=" << f.queryNs << " wholeNs=" << f.wholeNs << " gatewayNs=" << f.gatewayNs
+        << " queryNs=" << f.queryNs << " queryAllNs=" << f.queryAllNs << " freeShare=" << f.freeShare
+        << " points=" << (benchCase.pointsKind == "uniform" || benchCase.pointsKind == "grid" ? benchCase.pointsKind : "special")
+        << " wholeNs=" << f.wholeNs << " gatewayNs=" << f.gatewayNs
         << " geosBuildMs=" << f.geosBuildMs << " geosQueryNs=" << f.geosQueryNs
         << " walkNs=" << f.walkNs << " sortMs=" << f.sortMs << " entriesPerEdge=" << f.entriesPerEdge
         << " levels=" << f.levels << " peakPerEdge=" << f.peakPerEdge
@@ -310,73 +378,96 @@ std::string fmt(double v, const char* format = "%.0f") {
   return buf;
 }
 
+// The ids in the order the run step measured them.
+std::vector<std::string> measuredIds(const std::string& dir) {
+  std::vector<std::string> ids;
+  std::ifstream f(dir + "/ids.txt");
+  std::string id;
+  while (f >> id) ids.push_back(id);
+  return ids;
+}
+
+std::string nameOf(const std::map<std::string, std::string>& c) {
+  std::string name = c.at("name");
+  std::replace(name.begin(), name.end(), '_', ' ');
+  std::replace(name.begin(), name.end(), ';', ',');
+  return name;
+}
+
+using Row = std::map<std::string, std::string>;
+const Row& rowOf(const std::map<std::string, Row>& table, const std::string& id) {
+  static const Row none;
+  auto it = table.find(id);
+  return it == table.end() ? none : it->second;
+}
+
 int report(const std::string& dir) {
   const auto cpp = readTable(dir + "/cpp.txt");
-  const auto oct = readTable(dir + "/octave.txt");
+  const auto oct = readTable(dir + "/octave.txt");     // all cores
+  const auto oct1 = readTable(dir + "/octave1.txt");   // SOFTZONE_NUM_THREADS=1
   const auto mpl = readTable(dir + "/matplotlib.txt");
   std::ifstream notes(dir + "/notes.txt");
-  std::vector<std::string> order = {"star1000", "star10000", "star100000", "holes", "comb"};
+  const std::vector<std::string> order = measuredIds(dir);
 
-  std::printf("| shape | E | N | ours: set-up ms | ours: query ns/pt | ours: whole call, stand-in host, ns/pt | "
-              "ours: whole call from Octave, ns/pt | GEOS: index build ms | GEOS: query ns/pt | "
+  std::printf("| shape | E | points | N | ours: set-up ms | set-up ns/edge | query, 1 thread, ns/pt | "
+              "query, all cores, ns/pt | answered by a free cell | whole call, stand-in host, ns/pt | "
+              "whole call from Octave, 1 thread, ns/pt | whole call from Octave, all cores, ns/pt | "
+              "host floor (empty module), ns/pt | GEOS: index build ms | GEOS: query ns/pt | "
               "sorted walk ns/pt | Octave inpolygon ns/pt | matplotlib ns/pt |\n");
-  std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+  std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
   for (const std::string& id : order) {
-    auto it = cpp.find(id);
-    if (it == cpp.end()) continue;
-    const auto& c = it->second;
-    const auto o = oct.count(id) ? oct.at(id) : std::map<std::string, std::string>{};
-    const auto m = mpl.count(id) ? mpl.at(id) : std::map<std::string, std::string>{};
-    std::string name = c.at("name");
-    std::replace(name.begin(), name.end(), '_', ' ');
-    std::printf("| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", name.c_str(),
-                c.at("E").c_str(), c.at("N").c_str(), fmt(num(c, "setupMs"), "%.2f").c_str(),
-                fmt(num(c, "queryNs"), "%.1f").c_str(), fmt(num(c, "gatewayNs"), "%.1f").c_str(),
-                fmt(num(o, "zonetestNs"), "%.1f").c_str(), fmt(num(c, "geosBuildMs"), "%.2f").c_str(),
+    const Row& c = rowOf(cpp, id);
+    if (c.empty()) continue;
+    const Row& o = rowOf(oct, id);
+    const Row& o1 = rowOf(oct1, id);
+    const Row& m = rowOf(mpl, id);
+    std::printf("| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n",
+                nameOf(c).c_str(), c.at("E").c_str(), c.at("points").c_str(), c.at("N").c_str(),
+                fmt(num(c, "setupMs"), "%.2f").c_str(),
+                fmt(1e6 * num(c, "setupMs") / num(c, "E"), "%.1f").c_str(),
+                fmt(num(c, "queryNs"), "%.1f").c_str(), fmt(num(c, "queryAllNs"), "%.2f").c_str(),
+                fmt(100 * num(c, "freeShare"), "%.1f%%").c_str(), fmt(num(c, "gatewayNs"), "%.1f").c_str(),
+                fmt(num(o1, "zonetestNs"), "%.1f").c_str(), fmt(num(o, "zonetestNs"), "%.2f").c_str(),
+                fmt(num(o, "floorNs"), "%.2f").c_str(), fmt(num(c, "geosBuildMs"), "%.2f").c_str(),
                 fmt(num(c, "geosQueryNs"), "%.1f").c_str(), fmt(num(c, "walkNs"), "%.0f").c_str(),
                 fmt(num(o, "inpolygonNs"), "%.0f").c_str(), fmt(num(m, "matplotlibNs"), "%.0f").c_str());
   }
 
   std::printf("\nRatios (lower is better for zonetest):\n\n");
-  std::printf("| shape | whole call from Octave / GEOS query | whole call, stand-in / GEOS query | "
-              "query / GEOS query | sorted walk / query | inpolygon / whole call from Octave | goal | met |\n");
-  std::printf("|---|---|---|---|---|---|---|---|\n");
+  std::printf("| shape | points | Octave all cores / GEOS query | goal <= 0.05 | Octave 1 thread / GEOS query | "
+              "goal <= 0.15 | Octave all cores / host floor | Octave 1 thread / host floor | "
+              "query 1 thread / sorted walk |\n");
+  std::printf("|---|---|---|---|---|---|---|---|---|\n");
   for (const std::string& id : order) {
-    auto it = cpp.find(id);
-    if (it == cpp.end()) continue;
-    const auto& c = it->second;
-    const auto o = oct.count(id) ? oct.at(id) : std::map<std::string, std::string>{};
+    const Row& c = rowOf(cpp, id);
+    if (c.empty()) continue;
+    const Row& o = rowOf(oct, id);
+    const Row& o1 = rowOf(oct1, id);
     const double geos = num(c, "geosQueryNs");
-    const double octave = num(o, "zonetestNs");
-    const double ratio = octave / geos;
-    const std::string goal = c.at("goal");
-    std::string met = "no goal";
-    if (goal != "-") {
-      met = std::isnan(ratio) ? "not measured (no Octave)" : (ratio <= std::atof(goal.c_str()) ? "yes" : "NO");
-    }
-    std::string name = c.at("name");
-    std::replace(name.begin(), name.end(), '_', ' ');
-    std::printf("| %s | %s | %s | %s | %s | %s | %s | %s |\n", name.c_str(), fmt(ratio, "%.2f").c_str(),
-                fmt(num(c, "gatewayNs") / geos, "%.2f").c_str(), fmt(num(c, "queryNs") / geos, "%.2f").c_str(),
-                fmt(num(c, "walkNs") / num(c, "queryNs"), "%.0f").c_str(),
-                fmt(num(o, "inpolygonNs") / octave, "%.0f").c_str(),
-                goal == "-" ? "-" : ("<= " + goal).c_str(), met.c_str());
+    const double all = num(o, "zonetestNs") / geos;
+    const double one = num(o1, "zonetestNs") / geos;
+    const bool goal = c.at("goal") != "-";
+    auto met = [&](double r, double limit) {
+      if (!goal) return std::string("-");
+      if (std::isnan(r)) return std::string("not measured");
+      return std::string(r <= limit ? "yes" : "NO");
+    };
+    std::printf("| %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", nameOf(c).c_str(), c.at("points").c_str(),
+                fmt(all, "%.3f").c_str(), met(all, 0.05).c_str(), fmt(one, "%.3f").c_str(),
+                met(one, 0.15).c_str(), fmt(num(o, "zonetestNs") / num(o, "floorNs"), "%.1f").c_str(),
+                fmt(num(o1, "zonetestNs") / num(o1, "floorNs"), "%.1f").c_str(),
+                fmt(num(c, "queryNs") / num(c, "walkNs"), "%.3f").c_str());
   }
 
   std::printf("\nAgreement and memory:\n\n");
-  std::printf("| shape | differ from GEOS (inside) | of them beyond the boundary band | band | "
+  std::printf("| shape | points | differ from GEOS (inside) | of them beyond the boundary band | band | "
               "differ from inpolygon (inside) | beyond the band | Octave module vs core | "
               "sorted walk vs index (in, on) | index entries per edge | levels | peak host bytes per edge | "
               "per point | sortByKey on the lower ordinates, ms |\n");
-  std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+  std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
   for (const std::string& id : order) {
-    auto it = cpp.find(id);
-    if (it == cpp.end()) continue;
-    const auto& c = it->second;
-    const auto o = oct.count(id) ? oct.at(id) : std::map<std::string, std::string>{};
-    std::string name = c.at("name");
-    std::replace(name.begin(), name.end(), '_', ' ');
-
+    const Row& c = rowOf(cpp, id);
+    if (c.empty()) continue;
     // inpolygon's flags and the Octave module's own, against ours.
     std::string inpoly = "n/a", inpolyBeyond = "n/a", module = "n/a";
     const std::vector<std::uint8_t> ours = readBytes(dir + "/" + id + ".ours");
@@ -396,9 +487,11 @@ int report(const std::string& dir) {
       inpolyBeyond = inpolyBeyond == "n/a" ? b : inpolyBeyond + "; " + b;
     }
     const std::vector<std::uint8_t> fromOctave = readBytes(dir + "/" + id + ".octave");
-    if (!fromOctave.empty()) module = fromOctave == ours ? "identical" : "DIFFERENT";
-    std::printf("| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", name.c_str(),
-                c.at("geosDisagree").c_str(), c.at("geosBeyondBand").c_str(),
+    const std::vector<std::uint8_t> fromOctave1 = readBytes(dir + "/" + id + ".octave1");
+    if (!fromOctave.empty())
+      module = (fromOctave == ours && (fromOctave1.empty() || fromOctave1 == ours)) ? "identical" : "DIFFERENT";
+    std::printf("| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", nameOf(c).c_str(),
+                c.at("points").c_str(), c.at("geosDisagree").c_str(), c.at("geosBeyondBand").c_str(),
                 fmt(num(c, "band"), "%.2g").c_str(), inpoly.c_str(), inpolyBeyond.c_str(), module.c_str(),
                 num(c, "walkDiffers") == 0 ? ("identical on " + c.at("walkN") + " points").c_str()
                                            : ("DIFFER at " + c.at("walkDiffers")).c_str(),

@@ -3,7 +3,7 @@
 # names; nothing here includes or links anything of a host. Read by CMake
 # (cmake/SoftzoneSources.cmake), the Octave package's Makefile and
 # mex/build_mex.m.
-zonetest_core = core/zonetest/zone_index.cpp core/zonetest/zone_input.cpp
+zonetest_core = core/zonetest/zone_index.cpp core/zonetest/zone_input.cpp core/zonetest/zone_threads.cpp
 refmath_core = core/refmath/glibc_data.cpp core/refmath/refmath.cpp
 softdata_core = $(refmath_core) core/softdata/console_sink.cpp core/softdata/gauss_factor.cpp core/softdata/romberg.cpp core/softdata/soft_inputs.cpp core/softdata/soft_pdf.cpp
 softdens_core = $(softdata_core) core/softdens/gauss_soft_integral.cpp

@@ -52,10 +52,26 @@ octave=$(command -v octave-cli || command -v octave || true)
 have_octave_modules=""
 if [ -n "$octave" ] && [ -f "$build/mex/zonetest.mex" ]; then have_octave_modules=1; fi
 
+# Real borders from Debian's gmt-dcw, where gmt is installed (run in the work
+# folder, where gmt leaves its history file).
+if command -v gmt >/dev/null 2>&1; then
+  mkdir -p "$work/borders"
+  for code in CH NO GB CA AU US; do
+    (cd "$work/borders" && gmt coast -E"$code" -M >"$code.txt" 2>/dev/null) || rm -f "$work/borders/$code.txt"
+  done
+  export SOFTZONE_BENCH_BORDERS="$work/borders"
+else
+  echo "gmt is not installed (Debian: gmt gmt-dcw): the real borders are left out." >>"$notes"
+fi
+
 "$build/bench/zone_table" run "$work" $quick
 if [ -n "$have_octave_modules" ]; then
+  # The whole call on one thread, then on all cores (the module reads
+  # SOFTZONE_NUM_THREADS once per process).
+  SOFTZONE_NUM_THREADS=1 "$octave" --norc --quiet --eval \
+    "addpath('$PWD/$build/mex'); addpath('$PWD/$build/bench-mex'); addpath('$PWD/bench'); zone_octave('$work', $reps, '1')" 2>&1 | quiet_octave
   "$octave" --norc --quiet --eval \
-    "addpath('$PWD/$build/mex'); addpath('$PWD/bench'); zone_octave('$work', $reps)" 2>&1 | quiet_octave
+    "addpath('$PWD/$build/mex'); addpath('$PWD/$build/bench-mex'); addpath('$PWD/bench'); zone_octave('$work', $reps, '')" 2>&1 | quiet_octave
 else
   echo "The whole call from Octave and inpolygon were not measured: Octave or $build/mex/zonetest.mex is missing." >>"$notes"
 fi
@@ -67,7 +83,7 @@ fi
 echo "inpolygon and matplotlib take one ring of vertices, so the disc with holes (an edge list) has no figure for them; they run on the first min(N, 10^9/E) points." >>"$notes"
 echo "The sorted walk runs on the first 5*10^9/E points (at most N) of each shape; its flags are compared with the index's on those points." >>"$notes"
 
-echo "## zonetest: $( [ -n "$quick" ] && echo "10^5" || echo "10^6") points, uniform over the bounding box grown by 10% on every side"
+echo "## zonetest: $( [ -n "$quick" ] && echo "10^5" || echo "10^6") points, uniform over (or on a lattice over) the bounding box grown by 10% on every side; the comb and the clustered and stretched shapes with a tenth of them"
 echo
 "$build/bench/zone_table" report "$work"
 

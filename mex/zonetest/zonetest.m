@@ -53,6 +53,16 @@
 %   - Requested into a cs-list, as in [r{1:3}] = zonetest(...), Octave
 %     fills r{1} and r{2} and leaves r{3} undefined without an error.
 %
+%   Threads: a call with many points (tens of thousands or more) splits the
+%   work among threads, all of which have ended when the call returns; the
+%   results are the same for every thread count. The environment variable
+%   SOFTZONE_NUM_THREADS caps the count: a whole number from 1 to 256 (1
+%   runs everything on the calling thread); unset, empty, 0 or any other
+%   text means one thread per core (at most 256). It is read once, at the
+%   first call in a session: set it before starting Octave or MATLAB, e.g.
+%   SOFTZONE_NUM_THREADS=1 octave. It is the toolbox's only setting. The
+%   32-bit Windows modules always run on one thread.
+%
 %   Errors, in the order the checks are made:
 %     "zonetest requires at least 2 input arguments"
 %                                   no input at all, or X alone (once X has

@@ -72,7 +72,7 @@ py::tuple classifyInto(const zonetest::ZoneIndex& index, const DoubleArray& poin
     const unsigned used = threadsFor(count, threads, kMinPointsPerThread);
     py::gil_scoped_release release;
     forChunks(count, used, [&](std::size_t begin, std::size_t end) {
-      index.classify(xy + 2 * begin, end - begin, in + begin, on + begin);
+      index.classify(xy + 2 * begin, end - begin, in + begin, on + begin, 1);
     });
   }
   return py::make_tuple(std::move(flags.first), std::move(flags.second));

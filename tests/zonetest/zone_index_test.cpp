@@ -394,19 +394,107 @@ std::vector<Pt> probes(const EdgeSet& set, std::mt19937& rng) {
   return pts;
 }
 
+// A dense zigzag stretched by two far vertices: every edge of the cluster
+// falls into one bucket of the ordinate range, which must be split.
+EdgeSet farZigzag(std::mt19937& rng) {
+  std::vector<Pt> ring;
+  const int m = 200 + static_cast<int>(rng() % 200);
+  for (int k = 0; k < m; ++k) ring.push_back({10.0 * k / (m - 1), 1e-3 * (k % 2)});
+  ring.push_back({10, 1e6});
+  ring.push_back({0, 1e6});
+  EdgeSet set;
+  addRing(set, ring);
+  return set;
+}
+
+// Tiny edges at distinct heights under one tall edge, and a second cluster
+// on an edge's height exactly.
+EdgeSet tallAndCluster(std::mt19937& rng) {
+  std::uniform_real_distribution<double> unit(0, 1);
+  std::vector<Pt> ring;
+  const int m = 200 + static_cast<int>(rng() % 200);
+  for (int k = 0; k < m; ++k) ring.push_back({static_cast<double>(k) / (m - 1), 1e-3 * unit(rng)});
+  ring.push_back({1, 1e6});
+  ring.push_back({0.5, 1e6});
+  EdgeSet set;
+  addRing(set, ring);
+  std::vector<Pt> flatTeeth;
+  for (int k = 0; k < 60; ++k) flatTeeth.push_back({2 + 0.01 * k, k % 2 == 0 ? 5e5 : 5e5 + 1e-9});
+  flatTeeth.push_back({2.6, 6e5});
+  addRing(set, flatTeeth);
+  return set;
+}
+
+// Open chains: their ends have an odd number of edge ends, so no free cell
+// may answer (the parity of a cell is not the same at every point of it).
+EdgeSet openChains(std::mt19937& rng) {
+  std::uniform_real_distribution<double> unit(0, 1);
+  EdgeSet set;
+  for (int c = 0; c < 3; ++c) {
+    const std::size_t first = set.vertices.size();
+    const int n = 3 + static_cast<int>(rng() % 20);
+    for (int k = 0; k < n; ++k) set.vertices.push_back({unit(rng) * 10, unit(rng) * 10});
+    for (int k = 0; k + 1 < n; ++k) {
+      set.edges.push_back(static_cast<double>(first + k + 1));
+      set.edges.push_back(static_cast<double>(first + k + 2));
+    }
+  }
+  return set;
+}
+
+// Rings that name the same vertex several times (figure eights, a vertex
+// passed three times), and vertices repeated under other numbers: every
+// degree stays even, so the free cells answer.
+EdgeSet repeatedVertices(std::mt19937& rng) {
+  EdgeSet set;
+  const int n = 8 + static_cast<int>(rng() % 8);
+  for (int k = 0; k < n; ++k) {
+    const double a = 6.283185307179586 * k / n;
+    set.vertices.push_back({5 + 4 * std::cos(a), 5 + 4 * std::sin(a)});
+  }
+  set.vertices.push_back({5, 5});
+  set.vertices.push_back({5, 5});  // the centre again, under another number
+  const double centre = static_cast<double>(n + 1);
+  int throughSecond = 0;  // triangles that return through the centre's second number
+  for (int k = 0; k < n; k += 2) {  // triangles through the centre
+    const bool second = k % 4 != 0;
+    throughSecond += second ? 1 : 0;
+    set.edges.insert(set.edges.end(), {centre, static_cast<double>(k + 1)});
+    set.edges.insert(set.edges.end(), {static_cast<double>(k + 1), static_cast<double>((k + 1) % n + 1)});
+    set.edges.insert(set.edges.end(), {static_cast<double>((k + 1) % n + 1), second ? centre + 1 : centre});
+  }
+  // A zero-length edge between the centre's two numbers evens their counts.
+  if (throughSecond % 2 == 1) set.edges.insert(set.edges.end(), {centre, centre + 1});
+  return set;
+}
+
+// A vertex without a number for its abscissa: its edges are decided by the
+// plain rules' comparisons with NaN (one of them counts as wholly to the
+// right of points left of its other end), so no free cell may answer.
+EdgeSet nanAbscissa(std::mt19937& rng) {
+  EdgeSet set;
+  const double y = 1 + static_cast<double>(rng() % 3);
+  addRing(set, {{0, 0}, {8, 0}, {8, 8}, {nan, y}, {0, 8}});
+  addRing(set, {{2, 2}, {6, 2}, {6, 6}, {2, 6}});
+  return set;
+}
+
 struct GeneratorCase {
   const char* name;
   EdgeSet (*make)(std::mt19937&);
   int levelsAtLeast;  // the index levels the edge set must fill
+  int grid;           // 1: the free-cell grid must be on, 0: off, -1: either
 };
 
 TEST(ClassifyPoints, AgreesWithThePlainRulesOnHardEdgeSets) {
   const std::vector<GeneratorCase> cases = {
-      {"axis-aligned", axisAligned, 1},       {"degenerate", degenerate, 1},
-      {"flat", flat, 1},                      {"duplicate-heavy", duplicateHeavy, 1},
-      {"comb", comb, 1},                      {"tall and short", tallAndShort, 2},
-      {"spiral", spiral, 2},                  {"far and small", farAndSmall, 1},
-      {"infinite", infinite, 1},
+      {"axis-aligned", axisAligned, 1, 1},       {"degenerate", degenerate, 1, -1},
+      {"flat", flat, 1, 1},                      {"duplicate-heavy", duplicateHeavy, 1, -1},
+      {"comb", comb, 1, 1},                      {"tall and short", tallAndShort, 2, 1},
+      {"spiral", spiral, 2, 1},                  {"far and small", farAndSmall, 1, 1},
+      {"infinite", infinite, 1, 0},              {"far zigzag", farZigzag, 2, 1},
+      {"tall edge and cluster", tallAndCluster, 2, 1}, {"open chains", openChains, 1, 0},
+      {"repeated vertices", repeatedVertices, 1, 1}, {"NaN abscissa", nanAbscissa, 1, 0},
   };
   for (const GeneratorCase& c : cases) {
     std::mt19937 rng(77);
@@ -416,9 +504,12 @@ TEST(ClassifyPoints, AgreesWithThePlainRulesOnHardEdgeSets) {
       const std::vector<Pt> pts = probes(set, rng);
       zonefix::RecordingAllocator blocks;
       const zonetest::ZoneIndex index(zonefix::polygonOf(flat, set.edges), blocks.allocator());
-      ASSERT_GE(zonetest::detail::ZoneIndexProbe::layout(index).usedLevelCount, c.levelsAtLeast)
-          << c.name;
-      const std::size_t entries = blocks.sizes.at(2) / sizeof(zonetest::detail::EntryBox);
+      const zonetest::detail::ZoneLayout& layout = zonetest::detail::ZoneIndexProbe::layout(index);
+      ASSERT_GE(layout.usedLevelCount, c.levelsAtLeast) << c.name;
+      if (c.grid >= 0) {
+        ASSERT_EQ(layout.gridOn, c.grid == 1) << c.name;
+      }
+      const std::size_t entries = zonetest::detail::ZoneIndexProbe::layout(index).entryCount;
       ASSERT_LE(entries, kZoneMaxCopies * set.edges.size() / 2) << c.name;
       const std::vector<Flags> got = zonefix::classify(flat, set.edges, pts);
       for (std::size_t i = 0; i < pts.size(); ++i) {

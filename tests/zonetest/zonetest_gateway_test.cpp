@@ -183,8 +183,9 @@ TEST_F(ZonetestGateway, StoresOnlyIntoTheOfferedSlots) {
 
 // What a call must ask of the host, block by block, for one edge set: the
 // default ring when no edge list is given, the boundary flags when the second
-// result has no slot, and the index's four arrays sized as the core plans
-// them.
+// result has no slot, and the index's blocks sized and ordered as the core
+// plans them (with the free-cell grid's blocks where the edge set allows a
+// grid, without them for an open chain).
 struct RequestCase {
   const char* name;
   std::vector<zonefix::Pt> vertices;
@@ -197,6 +198,7 @@ TEST_F(ZonetestGateway, RequestsEveryBlockOnceAndReleasesIt) {
       {"unit square, default ring", {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {}, 2},
       {"triangle as an edge list, one result", {{0, 0}, {2, 0}, {0, 2}}, {1, 2, 2, 3, 3, 1}, 1},
       {"one vertex", {{3, 4}}, {}, 0},
+      {"an open chain: no free-cell grid", {{0, 0}, {2, 0}, {0, 2}}, {1, 2, 2, 3}, 2},
       {"tall and short edges on several levels",
        {{0, 0}, {1, 0}, {1, 50}, {0.5, 50.2}, {0, 50}, {0.2, 25}, {0.1, 25.1}, {0.3, 10}, {0.9, 10.5},
         {0.8, 40}, {0.4, 40.3}, {0.6, 20}, {0.7, 20.1}, {0.2, 5}, {0.3, 5.05}, {0.5, 30}, {0.6, 30.2}},
@@ -218,7 +220,7 @@ TEST_F(ZonetestGateway, RequestsEveryBlockOnceAndReleasesIt) {
     std::vector<std::size_t> want;  // bytes of each block, in order of request
     if (c.edges.empty()) want.push_back(16 * c.vertices.size());
     if (c.nlhs < 2) want.push_back(2);  // one byte per point
-    ASSERT_EQ(plan.sizes.size(), 4u) << c.name;
+    ASSERT_GE(plan.sizes.size(), 5u) << c.name;
     want.insert(want.end(), plan.sizes.begin(), plan.sizes.end());
 
     std::vector<std::size_t> mallocs, frees;
@@ -241,16 +243,23 @@ TEST_F(ZonetestGateway, RequestsEveryBlockOnceAndReleasesIt) {
   }
 }
 
-// Release order: the default ring, the index's arrays as requested, and the
+// Release order: the default ring, the index's blocks as requested, and the
 // boundary flags' block last.
 TEST_F(ZonetestGateway, ReleasesInAFixedOrder) {
   const Call c = run({points({{0.5, 0.5}}), square()}, 1);
   ASSERT_FALSE(c.r.failed);
+  const std::vector<double> flat = {0, 0, 1, 0, 1, 1, 0, 1};
+  const std::vector<double> ring = zonefix::ring(4);
+  zonefix::RecordingAllocator plan;
+  { const zonetest::ZoneIndex index(zonefix::polygonOf(flat, ring), plan.allocator()); }
   std::vector<std::size_t> released;
   for (const Request& r : c.r.requests)
     if (r.kind == Request::Free) released.push_back(r.block);
-  // blocks: 0 ring, 1 boundary flags, 2..5 the index
-  EXPECT_EQ(released, (std::vector<std::size_t>{0, 2, 3, 4, 5, 1}));
+  // blocks: 0 ring, 1 boundary flags, 2.. the index
+  std::vector<std::size_t> want = {0};
+  for (std::size_t b = 0; b < plan.sizes.size(); ++b) want.push_back(2 + b);
+  want.push_back(1);
+  EXPECT_EQ(released, want);
 }
 
 }  // namespace
