@@ -59,7 +59,7 @@ struct BenchCase {
 
 // What the run step measured for one shape.
 struct Figures {
-  double setupMs = 0, queryNs = 0, queryAllNs = 0, wholeNs = 0, gatewayNs = 0, freeShare = 0;
+  double setupMs = 0, setup1Ms = 0, queryNs = 0, queryAllNs = 0, wholeNs = 0, gatewayNs = 0, freeShare = 0;
   double geosBuildMs = 0, geosQueryNs = 0, walkNs = 0, sortMs = 0;
   double entriesPerEdge = 0, levels = 0, peakPerEdge = 0, peakPerPoint = 0;
   long geosDisagree = 0, geosBeyondBand = 0, walkDiffers = 0;
@@ -240,6 +240,7 @@ int run(const std::string& dir, bool quick) {
     const zonetest::Polygon polygon{s.node.data(), s.nodeCount(), s.edge.data(), E};
     bench::ZoneArena arena;
     auto setUp = [&] { return std::make_unique<zonetest::ZoneIndex>(polygon, arena.allocator()); };
+    auto setUp1 = [&] { return std::make_unique<zonetest::ZoneIndex>(polygon, arena.allocator(), 1); };
     std::unique_ptr<zonetest::ZoneIndex> index = setUp();
     f.entriesPerEdge =
         static_cast<double>(zonetest::detail::ZoneIndexProbe::layout(*index).entryCount) / E;
@@ -256,6 +257,7 @@ int run(const std::string& dir, bool quick) {
 
     const std::vector<double> t = leastOfTurns(
         reps, {[&] { index = setUp(); },
+               [&] { index = setUp1(); },
                [&] { index->classify(xy.data(), count, in.data(), on.data(), 1); },
                [&] { index->classify(xy.data(), count, in.data(), on.data()); },
                [&] {
@@ -269,12 +271,13 @@ int run(const std::string& dir, bool quick) {
                [&] { geos.buildLocator(); },
                [&] { geos.classify(xy.data(), N, geosIn.data()); }});
     f.setupMs = 1e3 * t[0];
-    f.queryNs = 1e9 * t[1] / N;
-    f.queryAllNs = 1e9 * t[2] / N;
-    f.wholeNs = 1e9 * t[3] / N;
-    f.gatewayNs = 1e9 * t[4] / N;
-    f.geosBuildMs = 1e3 * t[5];
-    f.geosQueryNs = 1e9 * t[6] / N;
+    f.setup1Ms = 1e3 * t[1];
+    f.queryNs = 1e9 * t[2] / N;
+    f.queryAllNs = 1e9 * t[3] / N;
+    f.wholeNs = 1e9 * t[4] / N;
+    f.gatewayNs = 1e9 * t[5] / N;
+    f.geosBuildMs = 1e3 * t[6];
+    f.geosQueryNs = 1e9 * t[7] / N;
 
     // The sorted walk: set-up and queries, on the first walkPoints points.
     bench::OwnedWalkScratch walkScratch(E);
@@ -327,7 +330,7 @@ int run(const std::string& dir, bool quick) {
     std::replace(name.begin(), name.end(), ',', ';');
     out << benchCase.id << " name=" << name
         << " E=" << E << " N=" << N << " walkN=" << walkN << " goal=" << (benchCase.goal.empty() ? "-" : benchCase.goal)
-        << " defaultRing=" << (s.defaultRing ? 1 : 0) << " setupMs=" << f.setupMs
+        << " defaultRing=" << (s.defaultRing ? 1 : 0) << " setupMs=" << f.setupMs << " setup1Ms=" << f.setup1Ms
         << " queryNs=" << f.queryNs << " queryAllNs=" << f.queryAllNs << " freeShare=" << f.freeShare
         << " points=" << (benchCase.pointsKind == "uniform" || benchCase.pointsKind == "grid" ? benchCase.pointsKind : "special")
         << " wholeNs=" << f.wholeNs << " gatewayNs=" << f.gatewayNs
@@ -409,22 +412,24 @@ int report(const std::string& dir) {
   std::ifstream notes(dir + "/notes.txt");
   const std::vector<std::string> order = measuredIds(dir);
 
-  std::printf("| shape | E | points | N | ours: set-up ms | set-up ns/edge | query, 1 thread, ns/pt | "
+  std::printf("| shape | E | points | N | ours: set-up ms | set-up ns/edge | set-up, 1 thread, ns/edge | "
+              "query, 1 thread, ns/pt | "
               "query, all cores, ns/pt | answered by a free cell | whole call, stand-in host, ns/pt | "
               "whole call from Octave, 1 thread, ns/pt | whole call from Octave, all cores, ns/pt | "
               "host floor (empty module), ns/pt | GEOS: index build ms | GEOS: query ns/pt | "
               "sorted walk ns/pt | Octave inpolygon ns/pt | matplotlib ns/pt |\n");
-  std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+  std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
   for (const std::string& id : order) {
     const Row& c = rowOf(cpp, id);
     if (c.empty()) continue;
     const Row& o = rowOf(oct, id);
     const Row& o1 = rowOf(oct1, id);
     const Row& m = rowOf(mpl, id);
-    std::printf("| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n",
+    std::printf("| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n",
                 nameOf(c).c_str(), c.at("E").c_str(), c.at("points").c_str(), c.at("N").c_str(),
                 fmt(num(c, "setupMs"), "%.2f").c_str(),
                 fmt(1e6 * num(c, "setupMs") / num(c, "E"), "%.1f").c_str(),
+                fmt(1e6 * num(c, "setup1Ms") / num(c, "E"), "%.1f").c_str(),
                 fmt(num(c, "queryNs"), "%.1f").c_str(), fmt(num(c, "queryAllNs"), "%.2f").c_str(),
                 fmt(100 * num(c, "freeShare"), "%.1f%%").c_str(), fmt(num(c, "gatewayNs"), "%.1f").c_str(),
                 fmt(num(o1, "zonetestNs"), "%.1f").c_str(), fmt(num(o, "zonetestNs"), "%.2f").c_str(),

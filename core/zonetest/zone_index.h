@@ -142,9 +142,10 @@ namespace detail {
 // ordinates splits[splitStart[b] .. splitStart[b + 1]) (ascending, distinct),
 // when an ordinate y of it is stripe stripeBase[b] + 2·(splits below y) + (1
 // when y is a split). The entries of slot c are [slotStart[c], slotStart[c +
-// 1]) of ends (an entry is an edge's two ends; its box is recomputed when
-// read); a point's stripe s is slot levelBase[l] + (s >> l)
-// on level l, and only the levels in usedLevels hold entries.
+// 1]) of entries, each the number of an edge whose two ends are ends[k] (in
+// edge order; the box is recomputed when read); a point's stripe s is slot
+// levelBase[l] + (s >> l) on level l, and only the levels in usedLevels hold
+// entries.
 //
 // Free cells: when gridOn, [gxLo, gxHi] x [yLo, yHi] is cut into gridCols x
 // gridRows cells; a cell with kCellFree set answers every point of it with
@@ -152,6 +153,7 @@ namespace detail {
 // last, free and outside, answers the points that no edge reaches.
 struct ZoneLayout {
   const std::uint32_t* slotStart = nullptr;
+  const std::uint32_t* entries = nullptr;
   const EdgeEnds* ends = nullptr;
   const std::uint32_t* stripeBase = nullptr;
   const std::uint32_t* splitStart = nullptr;
@@ -189,10 +191,8 @@ inline std::uint32_t cellOf(double v, double lo, double scale, std::uint32_t n) 
   return static_cast<std::uint32_t>(clamped);
 }
 
-// The stripe of an ordinate; never decreasing in y, so that the stripes from
-// that of an edge's ymin to that of its ymax hold every ordinate it reaches.
-inline std::uint32_t stripeOf(const ZoneLayout& x, double y) {
-  const std::uint32_t b = cellOf(y, x.yLo, x.bucketScale, x.bucketCount);
+// The stripe of ordinate y of bucket b.
+inline std::uint32_t stripeInBucket(const ZoneLayout& x, std::uint32_t b, double y) {
   const std::uint32_t first = x.splitStart[b];
   std::uint32_t n = x.splitStart[b + 1] - first;
   if (n == 0) return x.stripeBase[b];
@@ -208,6 +208,12 @@ inline std::uint32_t stripeOf(const ZoneLayout& x, double y) {
   return x.stripeBase[b] + 2 * below + at;
 }
 
+// The stripe of an ordinate; never decreasing in y, so that the stripes from
+// that of an edge's ymin to that of its ymax hold every ordinate it reaches.
+inline std::uint32_t stripeOf(const ZoneLayout& x, double y) {
+  return stripeInBucket(x, cellOf(y, x.yLo, x.bucketScale, x.bucketCount), y);
+}
+
 // Examines the edges of entries [first, last) that reach py. An edge wholly to
 // the right crosses unless py is its upper end; one wholly to the left does
 // nothing. Both are decided without a branch, since for scattered points
@@ -217,7 +223,7 @@ template <class Rule>
 inline void examineEntries(const ZoneLayout& x, const Rule& rule, std::uint32_t first,
                            std::uint32_t last, double px, double py, PointState& st) {
   for (std::uint32_t j = first; j < last; ++j) {
-    const EdgeEnds& e = x.ends[j];
+    const EdgeEnds& e = x.ends[x.entries[j]];
     const EdgeBox b = boxOf(e);
     const bool reaches = (py >= b.ymin) & (py <= b.ymax);
     const bool right = px < b.xmin;
@@ -362,25 +368,25 @@ class ZoneIndex {
   // The blocks, in the order they are obtained and released.
   enum Block {
     kDegrees,     // one bit per vertex: the parity of its edge ends (set-up only)
-    kEdgeBoxes,   // every edge's bounding box, in edge order (set-up only)
-    kSpans,       // two numbers per edge: its buckets, slots or rows (set-up only)
+    kEnds,        // every edge's two ends, in edge order
+    kSpans,       // two numbers per edge: its buckets, then its slots (set-up only)
+    kCells,       // the free-cell grid, one byte per cell
+    kRowStarts,   // the lowest ordinate of every grid row (set-up only)
     kBuckets,     // stripeBase and splitStart of every bucket
+    kCellMarks,   // the count of large boxes over every cell, when any (set-up only)
     kSplits,      // the ordinates of crowded buckets, then their splits
     kSlotStarts,  // first entry of every slot
-    kCursors,     // the set-up's write cursors, one per slot
-    kSegments,    // the entries' two ends
-    kCells,       // the free-cell grid, one byte per cell
-    kCellMarks,   // the set-up's count of boxes over every cell
+    kEntries,     // the edge number of every entry
     kBlockCount
   };
 
   friend struct detail::ZoneIndexProbe;
 
   void build(const Polygon& polygon, unsigned threads);
-  bool buildStripes(const Polygon& polygon, const EdgeBox* edgeBoxes, std::uint32_t* spans,
-                    std::size_t edgeCount);
-  bool buildGrid(const EdgeBox* edgeBoxes, std::uint32_t* spans, std::size_t edgeCount, double xLo,
-                 double xHi);
+  bool planGrid(std::size_t edgeCount, double xLo, double xHi);
+  bool markCells(std::uint32_t* spans, std::size_t edgeCount);
+  void finishCells(const std::uint32_t* marks);
+  bool buildStripes(std::uint32_t* spans, std::size_t edgeCount);
   void* obtain(Block block, std::size_t bytes);
 
   ZoneAllocator allocator_;
@@ -416,8 +422,9 @@ void ZoneIndex::forEachCandidate(double py, Visit&& visit) const {
     const int l = x.usedLevels[u];
     const std::uint32_t c = x.levelBase[l] + (s >> l);
     for (std::uint32_t j = x.slotStart[c]; j < x.slotStart[c + 1]; ++j) {
-      const EdgeBox b = boxOf(x.ends[j]);
-      if (py >= b.ymin && py <= b.ymax) visit(x.ends[j], b);
+      const EdgeEnds& e = x.ends[x.entries[j]];
+      const EdgeBox b = boxOf(e);
+      if (py >= b.ymin && py <= b.ymax) visit(e, b);
     }
   }
 }

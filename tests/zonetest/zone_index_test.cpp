@@ -535,3 +535,23 @@ TEST(ClassifyPoints, AnEdgeWithANanOrdinateReachesNoPoint) {
 }
 
 }  // namespace
+
+namespace {
+
+// A box of 2 x 2 cells whose edge runs from the lower right cell to the upper
+// left one: the upper right cell holds no end of it and no other box meets
+// that cell, yet its points near the edge are on the boundary. The square
+// [0, 128]^2 gives a grid of 128 x 128 cells of side 1; the triangle's edge
+// from (11.2, 20.8) to (10.8, 21.2) passes through the corner (11, 21).
+TEST(ClassifyPoints, EveryCellOfASmallBoxIsCovered) {
+  const std::vector<double> vertices = {0, 0, 128, 0, 128, 128, 0, 128, 11.2, 20.8, 10.8, 21.2, 10, 20};
+  const std::vector<double> edges = {1, 2, 2, 3, 3, 4, 4, 1, 5, 6, 6, 7, 7, 5};
+  const std::vector<Pt> pts = {{11 + 1e-7, 21 + 1e-7}, {11.1, 21.1}, {11.05, 21.0 + 1e-9},
+                               {10.9, 20.9}, {11.5, 21.5}};
+  const std::vector<Flags> got = zonefix::classify(vertices, edges, pts);
+  for (std::size_t i = 0; i < pts.size(); ++i)
+    EXPECT_EQ(got[i], zonefix::reference(vertices, edges, pts[i])) << "point " << i;
+  EXPECT_EQ(got[0].on, 1);
+}
+
+}  // namespace

@@ -33,6 +33,18 @@ std::vector<double> noisyRing(std::size_t n, std::mt19937& rng) {
   return v;
 }
 
+// The noisy ring with every 97th vertex pulled out to radius 1.09: long
+// spikes whose boxes cover many cells of the free-cell grid, so that the
+// threaded set-up also counts large boxes.
+std::vector<double> spikyRing(std::size_t n, std::mt19937& rng) {
+  std::vector<double> v = noisyRing(n, rng);
+  for (std::size_t k = 0; k < n; k += 97) {
+    v[2 * k] *= 1.09;
+    v[2 * k + 1] *= 1.09;
+  }
+  return v;
+}
+
 // Points uniform over [-1.1, 1.1]^2, with some on vertices.
 std::vector<double> cloud(std::size_t count, const std::vector<double>& vertices, std::mt19937& rng) {
   std::uniform_real_distribution<double> u(-1.1, 1.1);
@@ -65,8 +77,8 @@ Outputs run(const zonetest::ZoneIndex& index, const std::vector<double>& xy, uns
 // set of outputs, which is the plain rules' on a sample of the points.
 TEST(ZoneThreads, OutputsDoNotDependOnTheThreadCounts) {
   std::mt19937 rng(11);
-  for (std::size_t n : {std::size_t{300}, std::size_t{140000}}) {
-    const std::vector<double> vertices = noisyRing(n, rng);
+  for (std::size_t n : {std::size_t{300}, std::size_t{140000}, std::size_t{140001}}) {
+    const std::vector<double> vertices = n % 2 == 0 ? noisyRing(n, rng) : spikyRing(n, rng);
     const std::vector<double> edges = zonefix::ring(n);
     std::vector<double> openEdges(edges.begin(), edges.end() - 2);  // an open chain: no grid
     for (const std::vector<double>* e : std::vector<const std::vector<double>*>{&edges, &openEdges}) {
