@@ -1,0 +1,502 @@
+#include "core/softexact/soft_exact_paths.h"
+
+#include <cmath>
+#include <cstddef>
+#include <utility>
+
+#include "core/softexact/erfcx_table.h"
+#include "core/softexact/normal_tail.h"
+
+namespace softexact {
+namespace {
+
+// Bounds on the relative error of the C library's erf and exp (see
+// soft_exact_paths.h for the measured figures), and what the limits' values
+// carry: the central mass 0.5 erf plus its first-order correction (two
+// roundings); the tail 0.5 exp(-z^2) (1 - c) erfcx (exp, erfcxTable and five
+// roundings); the density exp(-z^2) (1 - c) / sqrt(2 pi) (exp, four roundings
+// and the constant's).
+constexpr double kErfError = 3.0 * kUnit;
+constexpr double kExpError = 2.0 * kUnit;
+constexpr double kCentralError = kErfError + 2.0 * kUnit;
+constexpr double kTailError = kExpError + kErfcxError + 5.0 * kUnit;
+constexpr double kPhiError = kExpError + 4.0 * kUnit;
+
+// A limit with |z| = |x - Mean| / sqrt(2C) below this keeps the central mass
+// 0.5 erf(|z|), at or above it the tail 0.5 erfc(|z|): each the one that
+// stays the smaller, and where glibc's erf is at its most accurate.
+constexpr double kCentralZ = 0.84375;
+// At or beyond this |z| the tail and exp(-z^2) lie below the smallest
+// subnormal number (erfc(27.3) / 2 < 1e-325).
+constexpr double kFarZ = 27.3;
+// A bound on t^j phi(t) and on the integral of t^j phi beyond |t| for
+// |t| >= kFarZ sqrt(2) and j <= kSharedMaxPower + 1: both decrease there,
+// and 38.6^5 phi(38.6) < 1e-315.
+constexpr double kFarValue = 1e-314;
+
+constexpr double kSqrtTwo = 1.4142135623730950488;
+constexpr double kInvSqrtPi = 0.56418958354775628695;
+constexpr double kTwoInvSqrtPi = 1.1283791670955125739;
+
+#if defined(__GNUC__)
+#define SOFTEXACT_INLINE inline __attribute__((always_inline))
+#else
+#define SOFTEXACT_INLINE inline
+#endif
+
+inline void twoSum(double a, double b, double& s, double& err) {
+  s = a + b;
+  const double bb = s - a;
+  err = (a - (s - bb)) + (b - bb);
+}
+
+// A double cut into two halves of 26 bits (Veltkamp), so that products of
+// halves are exact.
+struct Halves {
+  double hi = 0.0;
+  double lo = 0.0;
+};
+
+inline Halves halvesOf(double x) {
+  const double c = 134217729.0 * x;  // 2^27 + 1
+  Halves h;
+  h.hi = c - (c - x);
+  h.lo = x - h.hi;
+  return h;
+}
+
+// a - x * y exactly rounded once, for a within a few units of x * y: the
+// product's rounding error by Dekker's method, without a call to fma.
+inline double residual(double a, double x, const Halves& y) {
+  const Halves hx = halvesOf(x);
+  const double p = x * (y.hi + y.lo);
+  const double err = ((hx.hi * y.hi - p) + hx.hi * y.lo + hx.lo * y.hi) + hx.lo * y.lo;
+  return (a - p) - err;
+}
+
+// The normal density seen from the standard coordinate t = (x - Mean) / sd
+// and from z = t / sqrt(2).
+struct Scale {
+  double mean = 0.0;
+  double s2 = 0.0;     // sqrt(2C) rounded, and the rest: sqrt(2C) = s2 + s2lo
+  double s2lo = 0.0;
+  double invS2 = 0.0;
+  Halves s2Halves;     // s2 cut for exact products
+  double sd = 0.0;     // sqrt(C) rounded, and its reciprocal
+  double invSd = 0.0;
+};
+
+// What one limit contributes to its two pieces; Powers is how many of
+// t^j phi(t) its pieces need (0: none, and no exponential).
+template <int Powers>
+struct LimitPoint {
+  bool right;   // at or right of the mean
+  bool tail;    // G is the tail P(T > |t|), else the central mass P(0 < T < |t|)
+  bool far;     // |t| >= kFarZ sqrt(2): G and t^j phi below every subnormal
+  double G;
+  double dG;
+  double t;     // (x - Mean) / sd (with Powers > 0)
+  double dt;
+  double pw[Powers > 0 ? Powers : 1];   // t^j phi(t), j = 0..Powers-1
+  double dpw[Powers > 0 ? Powers : 1];
+};
+
+// Fills the limit at x (x - Mean must not overflow: the caller checks the
+// support's ends once).
+template <int Powers>
+SOFTEXACT_INLINE void limitPoint(double x, const Scale& n, LimitPoint<Powers>& L) {
+  double hi = 0.0;
+  double lo = 0.0;
+  twoSum(x, -n.mean, hi, lo);
+  L.right = hi >= 0.0;
+  const double z = hi * n.invS2;
+  const double az = std::fabs(z);
+  if (!(az < kFarZ)) {
+    L.tail = true;
+    L.far = true;
+    L.G = 0.0;
+    L.dG = kUnderflow;
+    L.t = z * kSqrtTwo;
+    L.dt = 3.0 * kUnit * std::fabs(L.t);
+    for (int j = 0; j < Powers; ++j) {
+      L.pw[j] = 0.0;
+      L.dpw[j] = kFarValue;
+    }
+    return;
+  }
+  L.far = false;
+  // z* = (hi + lo) / sqrt(2C) = z + dz: the residual of the product is exact.
+  const double dz = (residual(hi, z, n.s2Halves) + lo - z * n.s2lo) * n.invS2;
+  const double adz = L.right ? dz : -dz;  // the change of |z|
+  L.tail = !(az < kCentralZ);
+  // exp(-z*^2) = exp(-zz) exp(-(zzLo + 2 z dz)) to first order, with
+  // zz + zzLo = z^2 exactly.
+  double e = 0.0;
+  if (Powers > 0 || L.tail) {
+    const double zz = z * z;
+    const double zzLo = -residual(zz, z, halvesOf(z));
+    e = std::exp(-zz) * (1.0 - (zzLo + 2.0 * z * dz));
+  }
+  if (L.tail) {
+    // The tail erfc(|z*|) / 2 = exp(-z*^2) erfcx(|z*|) / 2, and erfcx grows
+    // by 2 z erfcx(z) - 2 / sqrt(pi) per unit of z.
+    const double E = erfcxTable(az);
+    const double Ez = E + (2.0 * az * E - kTwoInvSqrtPi) * adz;
+    L.G = 0.5 * (e * Ez);
+    L.dG = kTailError * L.G + kUnderflow;
+  } else {
+    // The central mass erf(|z*|) / 2 grows by exp(-z^2) / sqrt(pi) per unit
+    // of |z|; without the exponential its series to z^6 stands in for it
+    // (off by below 0.01).
+    const double g = 0.5 * std::erf(az);
+    double slope = 0.0;
+    double resid = 0.0;
+    if (Powers > 0) {
+      slope = e * kInvSqrtPi;
+    } else {
+      const double y = az * az;
+      slope = kInvSqrtPi * (1.0 - y * (1.0 - 0.5 * y * (1.0 - y / 3.0)));
+      resid = 0.01 * std::fabs(adz);
+    }
+    L.G = g + slope * adz;
+    L.dG = kCentralError * std::fabs(L.G) + resid + kUnderflow;
+  }
+  if (Powers > 0) {
+    const double phi = e * kInvSqrtTwoPi;
+    L.t = (z + dz) * kSqrtTwo;
+    L.dt = 3.0 * kUnit * std::fabs(L.t);
+    L.pw[0] = phi;
+    L.dpw[0] = kPhiError * phi + kUnderflow;
+    const double at = std::fabs(L.t);
+    for (int j = 1; j < Powers; ++j) {
+      L.pw[j] = L.pw[j - 1] * L.t;
+      L.dpw[j] = L.dpw[j - 1] * at + std::fabs(L.pw[j - 1]) * L.dt + kUnit * std::fabs(L.pw[j]);
+    }
+  }
+}
+
+// P(0 < T < |t|) of a limit and its bound: the central mass itself, or a
+// half less the tail.
+template <int Powers>
+inline void centralMass(const LimitPoint<Powers>& L, double& D, double& dD) {
+  if (L.tail) {
+    D = 0.5 - L.G;
+    dD = L.dG + kUnit * D;
+  } else {
+    D = L.G;
+    dD = L.dG;
+  }
+}
+
+// The moments M_k = integral over the piece of t^k phi(t) dt, k = 0..Powers,
+// with their bounds: M_0 from the limits' tails or central masses, the others
+// by the recurrence M_k = (k - 1) M_{k-2} + a^{k-1} phi(a) - b^{k-1} phi(b).
+template <int Powers>
+inline void pieceMoments(const LimitPoint<Powers>& a, const LimitPoint<Powers>& b, double* M,
+                         double* dM) {
+  if (a.right == b.right && a.tail && b.tail) {
+    M[0] = a.right ? a.G - b.G : b.G - a.G;
+    dM[0] = a.dG + b.dG + kUnit * std::fabs(M[0]);
+  } else {
+    double Da = 0.0, dDa = 0.0, Db = 0.0, dDb = 0.0;
+    centralMass(a, Da, dDa);
+    centralMass(b, Db, dDb);
+    if (a.right == b.right) {
+      M[0] = a.right ? Db - Da : Da - Db;
+    } else {
+      M[0] = Da + Db;
+    }
+    dM[0] = dDa + dDb + kUnit * std::fabs(M[0]);
+  }
+  if (Powers < 1) return;
+  M[1] = a.pw[0] - b.pw[0];
+  dM[1] = a.dpw[0] + b.dpw[0] + kUnit * std::fabs(M[1]);
+  for (int k = 2; k <= Powers; ++k) {
+    const double carried = static_cast<double>(k - 1) * M[k - 2];
+    M[k] = (carried + a.pw[k - 1]) - b.pw[k - 1];
+    dM[k] = static_cast<double>(k - 1) * dM[k - 2] + a.dpw[k - 1] + b.dpw[k - 1] +
+            3.0 * kUnit * (std::fabs(carried) + std::fabs(a.pw[k - 1]) + std::fabs(b.pw[k - 1]));
+  }
+}
+
+// Limit i of a density (as limitOf in soft_exact.cpp, here inline).
+inline double limitAt(const Density& d, std::size_t i) {
+  if (!d.grid) return d.limits[i];
+  if (i == d.pieces) return d.limits[2];
+  return d.limits[0] + static_cast<double>(i) * d.limits[1];
+}
+
+// The piece that holds the mean, limit c <= mean < limit c + 1: -1 when the
+// mean lies left of the support, pieces when at or right of its end.
+long pieceOfMean(const Density& d, double mean) {
+  const long N = static_cast<long>(d.pieces);
+  long c = 0;
+  if (d.grid) {
+    const double at = std::floor((mean - d.limits[0]) / d.limits[1]);
+    c = at < -1.0 ? -1 : (at > static_cast<double>(N) ? N : static_cast<long>(at));
+  } else {
+    long lo = -1;  // limit lo <= mean (or lo = -1), limit hi > mean (or hi = N + 1)
+    long hi = N + 1;
+    while (hi - lo > 1) {
+      const long mid = lo + (hi - lo) / 2;
+      if (d.limits[mid] <= mean) {
+        lo = mid;
+      } else {
+        hi = mid;
+      }
+    }
+    c = lo;
+  }
+  while (c >= 0 && limitAt(d, static_cast<std::size_t>(c)) > mean) --c;
+  while (c < N && limitAt(d, static_cast<std::size_t>(c + 1)) <= mean) ++c;
+  return c;
+}
+
+// Below this fraction of the sum so far, what lies beyond a limit (at most
+// the largest density value times the tail moments there) is left out of the
+// value and put into the bound.
+constexpr double kNegligible = 8.673617379884035e-19;  // 2^-60
+
+// The sums of t^k s(t) phi(t), k = 0..P, over a density's pieces, taken
+// outward from the mean on both sides, each side until what lies beyond is
+// negligible; then the result from those sums. Everything is kept in locals
+// of this one function so that the sums stay in registers.
+template <int P, bool Linear>
+struct WalkOrder {
+  static constexpr int value = P + (Linear ? 1 : 0);
+};
+
+template <int P, bool Linear>
+bool walkSums(const Density& d, double top, double mean, const Scale& n, const double* coef,
+              Estimate& out) {
+  using Point = LimitPoint<WalkOrder<P, Linear>::value>;
+  double sum[P + 1];
+  double carry[P + 1];
+  double magnitude[P + 1];
+  double dU[P + 1];
+  for (int k = 0; k <= P; ++k) sum[k] = carry[k] = magnitude[k] = dU[k] = 0.0;
+  double terms = 0.0;
+  double truncated = 0.0;  // bound on what was left out, in the result's units
+  const double* values = d.values;
+
+  // Adds piece i between its limits a (left) and b (right), values sa, sb.
+  auto addPiece = [&](std::size_t i, const Point& a, const Point& b, double sa, double sb) {
+    if (Linear && a.far && b.far && a.right == b.right) {
+      // The whole piece lies where phi is below every subnormal number.
+      const double high = sa > sb ? sa : sb;
+      for (int k = 0; k <= P; ++k) dU[k] += 2.0 * high * kFarValue;
+      return true;
+    }
+    double M[WalkOrder<P, Linear>::value + 1];
+    double dM[WalkOrder<P, Linear>::value + 1];
+    pieceMoments(a, b, M, dM);
+    terms += 1.0;
+    if (!Linear) {
+      for (int k = 0; k <= P; ++k) {
+        const double term = sa * M[k];
+        double err = 0.0;
+        twoSum(sum[k], term, sum[k], err);
+        carry[k] += err;
+        const double size = std::fabs(term);
+        magnitude[k] += size;
+        dU[k] += sa * dM[k] + kUnit * size;
+      }
+      return true;
+    }
+    // s = alpha + beta t on the piece, anchored at the end nearer the mean.
+    const double span = (limitAt(d, i + 1) - limitAt(d, i)) * n.invSd;
+    if (!(span > 0.0) || !std::isfinite(span)) return false;
+    const double beta = (sb - sa) / span;
+    const bool anchorA = std::fabs(a.t) <= std::fabs(b.t);
+    const Point& an = anchorA ? a : b;
+    const double sn = anchorA ? sa : sb;
+    const double bt = beta * an.t;
+    const double alpha = sn - bt;
+    const double aAlpha = std::fabs(alpha);
+    const double aBeta = std::fabs(beta);
+    const double dBeta = 5.5 * kUnit * aBeta;
+    const double dAlpha = dBeta * std::fabs(an.t) + aBeta * an.dt + kUnit * (std::fabs(bt) + aAlpha);
+    for (int k = 0; k <= P; ++k) {
+      const double ta = alpha * M[k];
+      const double tb = beta * M[k + 1];
+      const double term = ta + tb;
+      double err = 0.0;
+      twoSum(sum[k], term, sum[k], err);
+      carry[k] += err;
+      magnitude[k] += std::fabs(term);
+      dU[k] += aAlpha * dM[k] + aBeta * dM[k + 1] + dAlpha * std::fabs(M[k]) +
+               dBeta * std::fabs(M[k + 1]) + 2.0 * kUnit * (std::fabs(ta) + std::fabs(tb));
+    }
+    return true;
+  };
+
+  // Whether everything beyond a tail limit, away from the mean, is below
+  // kNegligible of the sums so far; if so it goes into the bound: at most
+  // top times the sum over k of |coef_k| times the tail moments
+  // TM_k = (k - 1) TM_{k-2} + |t|^{k-1} phi(t), TM_0 = the tail, TM_1 = phi.
+  auto beyondIsNegligible = [&](const Point& L) {
+    if (!L.tail) return false;
+    double tm[P + 1];
+    tm[0] = L.G + L.dG;
+    double beyond = tm[0];
+    double scale = std::fabs(sum[0]);
+    if (P > 0) {
+      beyond *= std::fabs(coef[0]);
+      scale *= std::fabs(coef[0]);
+      for (int k = 1; k <= P; ++k) {
+        const double edge = std::fabs(L.pw[k - 1]) + L.dpw[k - 1];
+        tm[k] = (k >= 2 ? static_cast<double>(k - 1) * tm[k - 2] : 0.0) + edge;
+        beyond += std::fabs(coef[k]) * tm[k];
+        scale += std::fabs(coef[k]) * std::fabs(sum[k]);
+      }
+    }
+    beyond *= 2.0 * top;
+    if (!(beyond <= kNegligible * scale)) return false;
+    truncated += beyond;
+    return true;
+  };
+
+  Point points[2];
+  Point* inner = &points[0];
+  Point* outer = &points[1];
+  Point start;
+  bool haveStart = false;
+  const long c = pieceOfMean(d, mean);
+  const std::size_t first = c < 0 ? 0 : static_cast<std::size_t>(c);
+
+  // Right of the mean: pieces first..pieces-1, the inner limit the left one.
+  bool haveInner = false;
+  for (std::size_t i = first; i < d.pieces; ++i) {
+    const double sa = values[i];
+    const double sb = Linear ? values[i + 1] : sa;
+    if (sa == 0.0 && sb == 0.0) {
+      haveInner = false;
+      continue;
+    }
+    if (!haveInner) {
+      limitPoint(limitAt(d, i), n, *inner);
+      if (i == first) {
+        start = *inner;
+        haveStart = true;
+      }
+    }
+    limitPoint(limitAt(d, i + 1), n, *outer);
+    if (!addPiece(i, *inner, *outer, sa, sb)) return false;
+    if (beyondIsNegligible(*outer)) break;
+    std::swap(inner, outer);
+    haveInner = true;
+  }
+  // Left of it: pieces first-1 down to 0, the inner limit the right one.
+  haveInner = c >= 0 && first < d.pieces && haveStart;
+  if (haveInner) *inner = start;
+  for (std::size_t i = first; i-- > 0;) {
+    const double sa = values[i];
+    const double sb = Linear ? values[i + 1] : sa;
+    if (sa == 0.0 && sb == 0.0) {
+      haveInner = false;
+      continue;
+    }
+    if (!haveInner) limitPoint(limitAt(d, i + 1), n, *inner);
+    limitPoint(limitAt(d, i), n, *outer);
+    if (!addPiece(i, *outer, *inner, sa, sb)) return false;
+    if (beyondIsNegligible(*outer)) break;
+    std::swap(inner, outer);
+    haveInner = true;
+  }
+
+  // Each sum is within a unit of its exact value plus (n u)^2 times the sum
+  // of its terms' magnitudes (Sum2 of Ogita, Rump and Oishi).
+  const double nu = terms * kUnit;
+  double value = 0.0;
+  double bound = 0.0;
+  if (P == 0) {
+    value = sum[0] + carry[0];
+    bound = dU[0] + kUnit * std::fabs(value) + 2.0 * nu * nu * magnitude[0];
+  } else {
+    double scale = 0.0;
+    for (int k = 0; k <= P; ++k) {
+      const double Uk = sum[k] + carry[k];
+      value += coef[k] * Uk;
+      scale += std::fabs(coef[k] * Uk);
+      bound += std::fabs(coef[k]) *
+               (dU[k] + kUnit * std::fabs(Uk) + 2.0 * nu * nu * magnitude[k]);
+    }
+    // The coefficients' rounding, (3p + 1) units at most, and the sum's.
+    bound += static_cast<double>(4 * P + 3) * kUnit * scale;
+  }
+  bound += truncated;
+  if (!std::isfinite(value) || !std::isfinite(bound)) return false;
+  out.value = value;
+  out.bound = bound;
+  return true;
+}
+
+template <int P>
+bool walkSums(const Density& d, double top, double mean, const Scale& n, const double* coef,
+              Estimate& out) {
+  if (d.shape == Shape::linear) return walkSums<P, true>(d, top, mean, n, coef, out);
+  return walkSums<P, false>(d, top, mean, n, coef, out);
+}
+
+}  // namespace
+
+double densityTop(const Density& d) {
+  const std::size_t n = d.pieces + (d.shape == Shape::linear ? 1 : 0);
+  double top = 0.0;
+  for (std::size_t i = 0; i < n; ++i) top = d.values[i] > top ? d.values[i] : top;
+  return top;
+}
+
+bool sharedLimitSums(const Density& d, double top, double mean, double C, const Power& w,
+                     Estimate& out) {
+  if (!(C >= kSharedMinC && C <= kSharedMaxC)) return false;
+  const int p = static_cast<int>(w.p);
+  if (!(w.p >= 0.0 && w.p <= kSharedMaxPower) || static_cast<double>(p) != w.p) return false;
+  if (p > 0 && w.As == 0.0) return false;
+  // Every offset x - Mean must be finite: the support's ends bound them.
+  const double ends = std::fabs(limitAt(d, 0)) > std::fabs(limitAt(d, d.pieces))
+                          ? std::fabs(limitAt(d, 0))
+                          : std::fabs(limitAt(d, d.pieces));
+  if (!(std::fabs(mean) + ends <= 1e308)) return false;
+
+  Scale n;
+  n.mean = mean;
+  const double twoC = 2.0 * C;
+  n.s2 = std::sqrt(twoC);
+  n.s2lo = std::fma(-n.s2, n.s2, twoC) / (2.0 * n.s2);
+  n.invS2 = 1.0 / n.s2;
+  n.s2Halves = halvesOf(n.s2);
+  n.sd = std::sqrt(C);
+  n.invSd = 1.0 / n.sd;
+
+  // (Y0 + Y1 t)^p = sum of coef_k t^k, with Y0 the base at the mean and
+  // Y1 = As sd.
+  double coef[kSharedMaxPower + 1] = {1.0};
+  if (p > 0) {
+    const double Y0 = std::fma(w.As, mean, w.bs);
+    const double Y1 = w.As * n.sd;
+    double y0pow[kSharedMaxPower + 1];
+    double y1pow[kSharedMaxPower + 1];
+    y0pow[0] = 1.0;
+    y1pow[0] = 1.0;
+    for (int k = 1; k <= p; ++k) {
+      y0pow[k] = y0pow[k - 1] * Y0;
+      y1pow[k] = y1pow[k - 1] * Y1;
+    }
+    double binom = 1.0;
+    for (int k = 0; k <= p; ++k) {
+      coef[k] = binom * y0pow[p - k] * y1pow[k];
+      binom = binom * static_cast<double>(p - k) / static_cast<double>(k + 1);
+    }
+  }
+
+  switch (p) {
+    case 0: return walkSums<0>(d, top, mean, n, coef, out);
+    case 1: return walkSums<1>(d, top, mean, n, coef, out);
+    case 2: return walkSums<2>(d, top, mean, n, coef, out);
+    case 3: return walkSums<3>(d, top, mean, n, coef, out);
+    default: return walkSums<4>(d, top, mean, n, coef, out);
+  }
+}
+
+}  // namespace softexact
