@@ -4,27 +4,25 @@
 #include <cstddef>
 #include <utility>
 
-#include "core/softexact/erfcx_table.h"
+#include "core/softexact/fast_math.h"
 #include "core/softexact/normal_tail.h"
 
 namespace softexact {
 namespace {
 
-// Bounds on the relative error of the C library's erf and exp (see
-// soft_exact_paths.h for the measured figures), and what the limits' values
-// carry: the central mass 0.5 erf plus its first-order correction (two
-// roundings); the tail 0.5 exp(-z^2) (1 - c) erfcx (exp, erfcxTable and five
-// roundings); the density exp(-z^2) (1 - c) / sqrt(2 pi) (exp, four roundings
-// and the constant's).
-constexpr double kErfError = 3.0 * kUnit;
-constexpr double kExpError = 2.0 * kUnit;
-constexpr double kCentralError = kErfError + 2.0 * kUnit;
-constexpr double kTailError = kExpError + kErfcxError + 5.0 * kUnit;
-constexpr double kPhiError = kExpError + 4.0 * kUnit;
+// What the limits' values carry, relative: the central mass 0.5 erf plus
+// its first-order correction (erfCentral and two roundings); the tail
+// 0.5 exp(-z^2) (1 - c) erfcx (expNegative, erfcxTable and five roundings);
+// the density exp(-z^2) (1 - c) / sqrt(2 pi) (expNegative, four roundings and
+// the constant's). A subnormal exponential adds kUnderflow.
+constexpr double kCentralError = kErfCentralError + 2.0 * kUnit;
+constexpr double kTailError = kExpNegativeError + kErfcxError + 5.0 * kUnit;
+constexpr double kPhiError = kExpNegativeError + 4.0 * kUnit;
 
 // A limit with |z| = |x - Mean| / sqrt(2C) below this keeps the central mass
-// 0.5 erf(|z|), at or above it the tail 0.5 erfc(|z|): each the one that
-// stays the smaller, and where glibc's erf is at its most accurate.
+// 0.5 erf(|z|) (erfCentral's range), at or above it the tail 0.5 erfc(|z|)
+// (erfcxTable's): near where the errors of the two in a piece's difference
+// weigh alike.
 constexpr double kCentralZ = 0.84375;
 // At or beyond this |z| the tail and exp(-z^2) lie below the smallest
 // subnormal number (erfc(27.3) / 2 < 1e-325).
@@ -38,10 +36,14 @@ constexpr double kSqrtTwo = 1.4142135623730950488;
 constexpr double kInvSqrtPi = 0.56418958354775628695;
 constexpr double kTwoInvSqrtPi = 1.1283791670955125739;
 
+// The code of one limit and of one piece is inlined into the walk, where
+// the compiler keeps their values in registers.
 #if defined(__GNUC__)
 #define SOFTEXACT_INLINE inline __attribute__((always_inline))
+#define SOFTEXACT_LAMBDA_INLINE __attribute__((always_inline))
 #else
 #define SOFTEXACT_INLINE inline
+#define SOFTEXACT_LAMBDA_INLINE
 #endif
 
 inline void twoSum(double a, double b, double& s, double& err) {
@@ -129,13 +131,15 @@ SOFTEXACT_INLINE void limitPoint(double x, const Scale& n, LimitPoint<Powers>& L
   const double dz = (residual(hi, z, n.s2Halves) + lo - z * n.s2lo) * n.invS2;
   const double adz = L.right ? dz : -dz;  // the change of |z|
   L.tail = !(az < kCentralZ);
-  // exp(-z*^2) = exp(-zz) exp(-(zzLo + 2 z dz)) to first order, with
-  // zz + zzLo = z^2 exactly.
+  // exp(-z*^2) = exp(-h^2) exp(-eps) with h the upper 26 bits of z, so that
+  // h^2 is exact, and eps = (2h + r) r for the rest r = z* - h, below 2^-25
+  // of z: eps < 2^-15 and its series to the cube leaves less than 2^-62.
   double e = 0.0;
   if (Powers > 0 || L.tail) {
-    const double zz = z * z;
-    const double zzLo = -residual(zz, z, halvesOf(z));
-    e = std::exp(-zz) * (1.0 - (zzLo + 2.0 * z * dz));
+    const Halves zh = halvesOf(z);
+    const double rest = zh.lo + dz;
+    const double eps = (2.0 * zh.hi + rest) * rest;
+    e = expNegative(-(zh.hi * zh.hi)) * (1.0 - eps * (1.0 - 0.5 * eps * (1.0 - eps / 3.0)));
   }
   if (L.tail) {
     // The tail erfc(|z*|) / 2 = exp(-z*^2) erfcx(|z*|) / 2, and erfcx grows
@@ -148,7 +152,7 @@ SOFTEXACT_INLINE void limitPoint(double x, const Scale& n, LimitPoint<Powers>& L
     // The central mass erf(|z*|) / 2 grows by exp(-z^2) / sqrt(pi) per unit
     // of |z|; without the exponential its series to z^6 stands in for it
     // (off by below 0.01).
-    const double g = 0.5 * std::erf(az);
+    const double g = 0.5 * erfCentral(az);
     double slope = 0.0;
     double resid = 0.0;
     if (Powers > 0) {
@@ -235,17 +239,17 @@ long pieceOfMean(const Density& d, double mean) {
     const double at = std::floor((mean - d.limits[0]) / d.limits[1]);
     c = at < -1.0 ? -1 : (at > static_cast<double>(N) ? N : static_cast<long>(at));
   } else {
-    long lo = -1;  // limit lo <= mean (or lo = -1), limit hi > mean (or hi = N + 1)
-    long hi = N + 1;
-    while (hi - lo > 1) {
-      const long mid = lo + (hi - lo) / 2;
-      if (d.limits[mid] <= mean) {
-        lo = mid;
-      } else {
-        hi = mid;
-      }
+    // The last limit at or below the mean, by halving a range whose length
+    // is the same for every mean (so the steps take no branches).
+    long base = -1;  // limit base <= mean, or base = -1
+    long length = N + 2;
+    while (length > 1) {
+      const long half = length / 2;
+      const long mid = base + half;
+      base = (mid <= N && d.limits[mid] <= mean) ? mid : base;
+      length -= half;
     }
-    c = lo;
+    c = base;
   }
   while (c >= 0 && limitAt(d, static_cast<std::size_t>(c)) > mean) --c;
   while (c < N && limitAt(d, static_cast<std::size_t>(c + 1)) <= mean) ++c;
@@ -272,15 +276,15 @@ bool walkSums(const Density& d, double top, double mean, const Scale& n, const d
   using Point = LimitPoint<WalkOrder<P, Linear>::value>;
   double sum[P + 1];
   double carry[P + 1];
-  double magnitude[P + 1];
-  double dU[P + 1];
-  for (int k = 0; k <= P; ++k) sum[k] = carry[k] = magnitude[k] = dU[k] = 0.0;
+  double dU[P + 1];  // includes a unit of every term's magnitude
+  for (int k = 0; k <= P; ++k) sum[k] = carry[k] = dU[k] = 0.0;
   double terms = 0.0;
   double truncated = 0.0;  // bound on what was left out, in the result's units
   const double* values = d.values;
 
   // Adds piece i between its limits a (left) and b (right), values sa, sb.
-  auto addPiece = [&](std::size_t i, const Point& a, const Point& b, double sa, double sb) {
+  auto addPiece = [&](std::size_t i, const Point& a, const Point& b, double sa,
+                      double sb) SOFTEXACT_LAMBDA_INLINE {
     if (Linear && a.far && b.far && a.right == b.right) {
       // The whole piece lies where phi is below every subnormal number.
       const double high = sa > sb ? sa : sb;
@@ -297,9 +301,7 @@ bool walkSums(const Density& d, double top, double mean, const Scale& n, const d
         double err = 0.0;
         twoSum(sum[k], term, sum[k], err);
         carry[k] += err;
-        const double size = std::fabs(term);
-        magnitude[k] += size;
-        dU[k] += sa * dM[k] + kUnit * size;
+        dU[k] += sa * dM[k] + kUnit * std::fabs(term);
       }
       return true;
     }
@@ -323,7 +325,6 @@ bool walkSums(const Density& d, double top, double mean, const Scale& n, const d
       double err = 0.0;
       twoSum(sum[k], term, sum[k], err);
       carry[k] += err;
-      magnitude[k] += std::fabs(term);
       dU[k] += aAlpha * dM[k] + aBeta * dM[k + 1] + dAlpha * std::fabs(M[k]) +
                dBeta * std::fabs(M[k + 1]) + 2.0 * kUnit * (std::fabs(ta) + std::fabs(tb));
     }
@@ -334,7 +335,7 @@ bool walkSums(const Density& d, double top, double mean, const Scale& n, const d
   // kNegligible of the sums so far; if so it goes into the bound: at most
   // top times the sum over k of |coef_k| times the tail moments
   // TM_k = (k - 1) TM_{k-2} + |t|^{k-1} phi(t), TM_0 = the tail, TM_1 = phi.
-  auto beyondIsNegligible = [&](const Point& L) {
+  auto beyondIsNegligible = [&](const Point& L) SOFTEXACT_LAMBDA_INLINE {
     if (!L.tail) return false;
     double tm[P + 1];
     tm[0] = L.G + L.dG;
@@ -356,70 +357,84 @@ bool walkSums(const Density& d, double top, double mean, const Scale& n, const d
     return true;
   };
 
-  Point points[2];
-  Point* inner = &points[0];
-  Point* outer = &points[1];
-  Point start;
-  bool haveStart = false;
   const long c = pieceOfMean(d, mean);
   const std::size_t first = c < 0 ? 0 : static_cast<std::size_t>(c);
+  Point inner;
+  Point outer;
+  Point next;
+  Point start;
+  bool haveStart = false;
 
-  // Right of the mean: pieces first..pieces-1, the inner limit the left one.
-  bool haveInner = false;
-  for (std::size_t i = first; i < d.pieces; ++i) {
-    const double sa = values[i];
-    const double sb = Linear ? values[i + 1] : sa;
-    if (sa == 0.0 && sb == 0.0) {
-      haveInner = false;
-      continue;
-    }
-    if (!haveInner) {
-      limitPoint(limitAt(d, i), n, *inner);
-      if (i == first) {
-        start = *inner;
-        haveStart = true;
+  // One side of the mean: count pieces outward from it (right: first,
+  // first + 1, ..; left: first - 1, first - 2, ..), the inner limit of each
+  // the outer one of the piece before. Two limits are computed at a time, so
+  // that the second's arithmetic overlaps the first's special functions.
+  auto side = [&](bool right, std::size_t count, bool haveInner) {
+    std::size_t j = 0;
+    while (j < count) {
+      const std::size_t i = right ? first + j : first - 1 - j;
+      const double sa = values[i];
+      const double sb = Linear ? values[i + 1] : sa;
+      if (sa == 0.0 && sb == 0.0) {
+        haveInner = false;
+        ++j;
+        continue;
       }
+      if (!haveInner) {
+        limitPoint(limitAt(d, right ? i : i + 1), n, inner);
+        if (right && j == 0) {
+          start = inner;
+          haveStart = true;
+        }
+      }
+      limitPoint(limitAt(d, right ? i + 1 : i), n, outer);
+      const std::size_t i2 = right ? i + 1 : i - 1;
+      double sa2 = 0.0;
+      double sb2 = 0.0;
+      bool two = false;
+      if (j + 1 < count) {
+        sa2 = values[i2];
+        sb2 = Linear ? values[i2 + 1] : sa2;
+        two = !(sa2 == 0.0 && sb2 == 0.0);
+      }
+      if (two) limitPoint(limitAt(d, right ? i2 + 1 : i2), n, next);
+      if (!addPiece(i, right ? inner : outer, right ? outer : inner, sa, sb)) return false;
+      if (beyondIsNegligible(outer)) return true;
+      if (!two) {
+        inner = outer;
+        haveInner = true;
+        ++j;
+        continue;
+      }
+      if (!addPiece(i2, right ? outer : next, right ? next : outer, sa2, sb2)) return false;
+      if (beyondIsNegligible(next)) return true;
+      inner = next;
+      haveInner = true;
+      j += 2;
     }
-    limitPoint(limitAt(d, i + 1), n, *outer);
-    if (!addPiece(i, *inner, *outer, sa, sb)) return false;
-    if (beyondIsNegligible(*outer)) break;
-    std::swap(inner, outer);
-    haveInner = true;
-  }
-  // Left of it: pieces first-1 down to 0, the inner limit the right one.
-  haveInner = c >= 0 && first < d.pieces && haveStart;
-  if (haveInner) *inner = start;
-  for (std::size_t i = first; i-- > 0;) {
-    const double sa = values[i];
-    const double sb = Linear ? values[i + 1] : sa;
-    if (sa == 0.0 && sb == 0.0) {
-      haveInner = false;
-      continue;
-    }
-    if (!haveInner) limitPoint(limitAt(d, i + 1), n, *inner);
-    limitPoint(limitAt(d, i), n, *outer);
-    if (!addPiece(i, *outer, *inner, sa, sb)) return false;
-    if (beyondIsNegligible(*outer)) break;
-    std::swap(inner, outer);
-    haveInner = true;
-  }
+    return true;
+  };
+  if (!side(true, d.pieces - first, false)) return false;
+  const bool shared = c >= 0 && first < d.pieces && haveStart;
+  if (shared) inner = start;
+  if (!side(false, first, shared)) return false;
 
   // Each sum is within a unit of its exact value plus (n u)^2 times the sum
-  // of its terms' magnitudes (Sum2 of Ogita, Rump and Oishi).
-  const double nu = terms * kUnit;
+  // of its terms' magnitudes (Sum2 of Ogita, Rump and Oishi), and dU holds a
+  // unit of those magnitudes: 2 n^2 u dU covers that part.
+  const double second = 1.0 + 2.0 * terms * terms * kUnit;
   double value = 0.0;
   double bound = 0.0;
   if (P == 0) {
     value = sum[0] + carry[0];
-    bound = dU[0] + kUnit * std::fabs(value) + 2.0 * nu * nu * magnitude[0];
+    bound = dU[0] * second + kUnit * std::fabs(value);
   } else {
     double scale = 0.0;
     for (int k = 0; k <= P; ++k) {
       const double Uk = sum[k] + carry[k];
       value += coef[k] * Uk;
       scale += std::fabs(coef[k] * Uk);
-      bound += std::fabs(coef[k]) *
-               (dU[k] + kUnit * std::fabs(Uk) + 2.0 * nu * nu * magnitude[k]);
+      bound += std::fabs(coef[k]) * (dU[k] * second + kUnit * std::fabs(Uk));
     }
     // The coefficients' rounding, (3p + 1) units at most, and the sum's.
     bound += static_cast<double>(4 * P + 3) * kUnit * scale;
@@ -463,11 +478,13 @@ bool sharedLimitSums(const Density& d, double top, double mean, double C, const 
   n.mean = mean;
   const double twoC = 2.0 * C;
   n.s2 = std::sqrt(twoC);
-  n.s2lo = std::fma(-n.s2, n.s2, twoC) / (2.0 * n.s2);
-  n.invS2 = 1.0 / n.s2;
   n.s2Halves = halvesOf(n.s2);
-  n.sd = std::sqrt(C);
-  n.invSd = 1.0 / n.sd;
+  n.s2lo = residual(twoC, n.s2, n.s2Halves) / (2.0 * n.s2);
+  n.invS2 = 1.0 / n.s2;
+  if (p > 0 || d.shape == Shape::linear) {
+    n.sd = std::sqrt(C);
+    n.invSd = 1.0 / n.sd;
+  }
 
   // (Y0 + Y1 t)^p = sum of coef_k t^k, with Y0 the base at the mean and
   // Y1 = As sd.

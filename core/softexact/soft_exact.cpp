@@ -77,10 +77,24 @@ struct Segment {
   double yNear = 0.0, yFar = 0.0;
   double sNear = 0.0, sFar = 0.0;
   double p = 0.0;
+  int whole = 0;          // p when it is whole and from 1 to kMaxWholePower, else 0
   double sign = 1.0;      // sign of the power of a negative base (whole p)
   bool singularNear = false;
   bool singularFar = false;
 };
+
+// y^n for a whole n >= 1 by repeated squaring: at most 2 log2(n) roundings,
+// which the panels' rounding allowance covers.
+double wholePowerOf(double y, int n) {
+  double r = 1.0;
+  double f = y;
+  while (true) {
+    if (n & 1) r *= f;
+    n >>= 1;
+    if (n == 0) return r;
+    f *= f;
+  }
+}
 
 // The integrand of a segment at u from the near end, v = length - u from the
 // far end.
@@ -88,7 +102,12 @@ double segmentValue(const Segment& g, double u, double v) {
   const double decay = std::exp(-(u * (2.0 * g.dist + u)) / (2.0 * g.C));
   const double y = (g.yNear * v + g.yFar * u) / g.length;
   const double s = (g.sNear * v + g.sFar * u) / g.length;
-  const double pw = (g.p == 0.0) ? 1.0 : std::pow(y, g.p);
+  double pw = 1.0;
+  if (g.whole > 0) {
+    pw = wholePowerOf(y, g.whole);
+  } else if (g.p != 0.0) {
+    pw = std::pow(y, g.p);
+  }
   return g.weight * decay * (pw * s);
 }
 
@@ -116,6 +135,7 @@ bool makeSegment(const Offset& o0, const Offset& o1, double x0, double x1, doubl
   double yn = right ? y0 : y1;
   double yf = right ? y1 : y0;
   g.p = p;
+  g.whole = (isWhole(p) && p >= 1.0 && p <= kMaxWholePower) ? static_cast<int>(p) : 0;
   g.sign = 1.0;
   if (yn < 0.0 || yf < 0.0) {
     if (!isWhole(p)) return false;

@@ -21,12 +21,12 @@
 //    outward from the mean on both sides and stops where everything beyond
 //    a limit is below 2^-60 of the sum so far, which then goes into the
 //    bound;
-//  - its bound covers every rounding of the computation and the error of the
-//    C library's erf, erfc and exp as measured against 50-digit values
-//    (tools/softexact_libm_errors.py; glibc 2.36 on x86-64: erf 1.6, erfc 6.0
-//    below 1.25 and 3.4 above, exp 1.0 units of 2^-53, taken here at about
-//    twice that); the bounds are first-order, as in normal_tail.h; the status
-//    is left for the caller to set;
+//  - its bound covers every rounding of the computation and the error of
+//    the exponential, erf and erfcx of fast_math.h as measured against
+//    50-digit values (tools/softexact_fast_math.py); it uses nothing of the C
+//    library but the square root, so it gives the same bits on every build
+//    that rounds each double operation once; the bounds are first-order, as
+//    in normal_tail.h; the status is left for the caller to set;
 //  - a result of sharedLimitSums is returned when sharedAccepted holds:
 //    its bound meets kSharedRelIntegral (p = 0) or kSharedRelMoment (p > 0)
 //    times |value|, or the caller's tolerance if that is looser; otherwise
