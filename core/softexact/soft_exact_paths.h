@@ -23,9 +23,9 @@
 //    bound;
 //  - its bound covers every rounding of the computation and the error of
 //    the exponential, erf and erfcx of fast_math.h as measured against
-//    50-digit values (tools/softexact_fast_math.py); it uses nothing of the C
-//    library but the square root, so it gives the same bits on every build
-//    that rounds each double operation once; the bounds are first-order, as
+//    50-digit values (tools/softexact_fast_math.py); of the C library it
+//    uses only the square root and fma, both correctly rounded, so it gives
+//    the same bits on every build that rounds each double operation once; the bounds are first-order, as
 //    in normal_tail.h; the status is left for the caller to set;
 //  - a result of sharedLimitSums is returned when sharedAccepted holds:
 //    its bound meets kSharedRelIntegral (p = 0) or kSharedRelMoment (p > 0)
