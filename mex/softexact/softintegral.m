@@ -53,17 +53,18 @@ function [I, err, status] = softintegral(kind, limits, values, Mean, C, varargin
   if nargin < 5
     print_usage();
   end
-  [shape, grid, limits, values, cols, sz, abstol, reltol] = softexact_args( ...
-      'softintegral', kind, limits, values, {Mean, C}, {'Mean', 'C'}, varargin);
-  if prod(sz) == 0
-    I = zeros(sz); err = zeros(sz); status = zeros(sz);
-    return;
+  % The common call goes to the engine as it is; anything else (options,
+  % conversions, more than two dimensions, a broken rule) takes the general
+  % path.
+  fault = 1;
+  if isempty(varargin) && ischar(kind) && ndims(Mean) == 2 && ndims(C) == 2
+    [I, err, status, fault] = softexact(1, double(kind), limits, values, Mean, C, 1e-300, 1e-10);
   end
-  [v, b, s] = softexact(1, shape, grid, limits(:), values(:), cols{1}, cols{2}, 0, 1, 0, abstol, reltol);
-  I = reshape(v, sz);
-  err = reshape(b, sz);
-  status = reshape(s, sz);
-  if nargout < 3
+  if ~isempty(fault)
+    out = softexact_args('softintegral', 1, kind, limits, values, {Mean, C}, {'Mean', 'C'}, varargin);
+    [I, err, status] = out{:};
+  end
+  if nargout < 3 && any(status(:))
     softexact_warn('softintegral', status, err);
   end
 end

@@ -44,18 +44,19 @@ function [M, err, status] = softmoment(kind, limits, values, Mean, C, As, bs, p,
   if nargin < 8
     print_usage();
   end
-  [shape, grid, limits, values, cols, sz, abstol, reltol] = softexact_args( ...
-      'softmoment', kind, limits, values, {Mean, C, As, bs, p}, ...
-      {'Mean', 'C', 'As', 'bs', 'p'}, varargin);
-  if prod(sz) == 0
-    M = zeros(sz); err = zeros(sz); status = zeros(sz);
-    return;
+  % The common call goes to the engine as it is; anything else takes the
+  % general path (see softintegral).
+  fault = 1;
+  if isempty(varargin) && ischar(kind) && ndims(Mean) == 2 && ndims(C) == 2 && ...
+     ndims(As) == 2 && ndims(bs) == 2 && ndims(p) == 2
+    [M, err, status, fault] = softexact(2, double(kind), limits, values, Mean, C, As, bs, p, 1e-300, 1e-10);
   end
-  [v, b, s] = softexact(2, shape, grid, limits(:), values(:), cols{:}, abstol, reltol);
-  M = reshape(v, sz);
-  err = reshape(b, sz);
-  status = reshape(s, sz);
-  if nargout < 3
+  if ~isempty(fault)
+    out = softexact_args('softmoment', 2, kind, limits, values, {Mean, C, As, bs, p}, ...
+                         {'Mean', 'C', 'As', 'bs', 'p'}, varargin);
+    [M, err, status] = out{:};
+  end
+  if nargout < 3 && any(status(:))
     softexact_warn('softmoment', status, err);
   end
 end
