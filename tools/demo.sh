@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the toolbox into ./build and runs the GNU Octave demo: zonetest on a
 # grid of points against a polygon with a hole, drawn into a PNG, and softdens
-# and softstat beside their closed forms. Run as root it installs the Debian
+# and softstat beside their closed forms and beside the exact integrals
+# (softintegral, softmoment, softposterior). Run as root it installs the Debian
 # packages it needs; otherwise it prints the apt-get line and stops.
 set -euo pipefail
 cd "$(dirname "$0")/.."
