@@ -288,7 +288,7 @@ bool walkSums(const Density& d, double top, double mean, const Scale& n, const d
     if (Linear && a.far && b.far && a.right == b.right) {
       // The whole piece lies where phi is below every subnormal number.
       const double high = sa > sb ? sa : sb;
-      for (int k = 0; k <= P; ++k) dU[k] += 2.0 * high * kFarValue;
+      for (int k = 0; k <= P; ++k) dU[k] += 2.0 * high * kFarValue + kUnderflow;
       return true;
     }
     double M[WalkOrder<P, Linear>::value + 1];
@@ -301,7 +301,7 @@ bool walkSums(const Density& d, double top, double mean, const Scale& n, const d
         double err = 0.0;
         twoSum(sum[k], term, sum[k], err);
         carry[k] += err;
-        dU[k] += sa * dM[k] + kUnit * std::fabs(term);
+        dU[k] += sa * dM[k] + kUnit * std::fabs(term) + kUnderflow;
       }
       return true;
     }
@@ -309,6 +309,8 @@ bool walkSums(const Density& d, double top, double mean, const Scale& n, const d
     const double span = (limitAt(d, i + 1) - limitAt(d, i)) * n.invSd;
     if (!(span > 0.0) || !std::isfinite(span)) return false;
     const double beta = (sb - sa) / span;
+    // A slope below the normal numbers has lost its digits.
+    if (sb != sa && !(std::fabs(beta) >= 2.2250738585072014e-308)) return false;
     const bool anchorA = std::fabs(a.t) <= std::fabs(b.t);
     const Point& an = anchorA ? a : b;
     const double sn = anchorA ? sa : sb;
@@ -317,7 +319,8 @@ bool walkSums(const Density& d, double top, double mean, const Scale& n, const d
     const double aAlpha = std::fabs(alpha);
     const double aBeta = std::fabs(beta);
     const double dBeta = 5.5 * kUnit * aBeta;
-    const double dAlpha = dBeta * std::fabs(an.t) + aBeta * an.dt + kUnit * (std::fabs(bt) + aAlpha);
+    const double dAlpha =
+        dBeta * std::fabs(an.t) + aBeta * an.dt + kUnit * (std::fabs(bt) + aAlpha) + kUnderflow;
     for (int k = 0; k <= P; ++k) {
       const double ta = alpha * M[k];
       const double tb = beta * M[k + 1];
@@ -326,10 +329,21 @@ bool walkSums(const Density& d, double top, double mean, const Scale& n, const d
       twoSum(sum[k], term, sum[k], err);
       carry[k] += err;
       dU[k] += aAlpha * dM[k] + aBeta * dM[k + 1] + dAlpha * std::fabs(M[k]) +
-               dBeta * std::fabs(M[k + 1]) + 2.0 * kUnit * (std::fabs(ta) + std::fabs(tb));
+               dBeta * std::fabs(M[k + 1]) + 2.0 * kUnit * (std::fabs(ta) + std::fabs(tb)) + kUnderflow;
     }
     return true;
   };
+
+  // Whether everything beyond a tail limit, away from the mean, is below
+  // kNegligible of the sums so far; if so it goes into the bound: at most
+  // top times the sum over k of |coef_k| times the tail moments
+  // TM_k = (k - 1) TM_{k-2} + |t|^{k-1} phi(t), TM_0 = the tail, TM_1 = phi.
+  // The coefficients over the largest of them, so that the test below
+  // cannot lose them (or the sums they weigh) below the normal numbers.
+  double largest = 0.0;
+  for (int k = 0; k <= P; ++k) largest = std::fabs(coef[k]) > largest ? std::fabs(coef[k]) : largest;
+  double weight[P + 1];
+  for (int k = 0; k <= P; ++k) weight[k] = std::fabs(coef[k]) / largest;
 
   // Whether everything beyond a tail limit, away from the mean, is below
   // kNegligible of the sums so far; if so it goes into the bound: at most
@@ -339,21 +353,16 @@ bool walkSums(const Density& d, double top, double mean, const Scale& n, const d
     if (!L.tail) return false;
     double tm[P + 1];
     tm[0] = L.G + L.dG;
-    double beyond = tm[0];
-    double scale = std::fabs(sum[0]);
-    if (P > 0) {
-      beyond *= std::fabs(coef[0]);
-      scale *= std::fabs(coef[0]);
-      for (int k = 1; k <= P; ++k) {
-        const double edge = std::fabs(L.pw[k - 1]) + L.dpw[k - 1];
-        tm[k] = (k >= 2 ? static_cast<double>(k - 1) * tm[k - 2] : 0.0) + edge;
-        beyond += std::fabs(coef[k]) * tm[k];
-        scale += std::fabs(coef[k]) * std::fabs(sum[k]);
-      }
+    double beyond = weight[0] * (2.0 * top * tm[0]);
+    double scale = weight[0] * std::fabs(sum[0]);
+    for (int k = 1; k <= P; ++k) {
+      const double edge = std::fabs(L.pw[k - 1]) + L.dpw[k - 1];
+      tm[k] = (k >= 2 ? static_cast<double>(k - 1) * tm[k - 2] : 0.0) + edge;
+      beyond += weight[k] * (2.0 * top * tm[k]);
+      scale += weight[k] * std::fabs(sum[k]);
     }
-    beyond *= 2.0 * top;
     if (!(beyond <= kNegligible * scale)) return false;
-    truncated += beyond;
+    truncated += beyond * largest + kUnderflow;
     return true;
   };
 
@@ -421,7 +430,9 @@ bool walkSums(const Density& d, double top, double mean, const Scale& n, const d
 
   // Each sum is within a unit of its exact value plus (n u)^2 times the sum
   // of its terms' magnitudes (Sum2 of Ogita, Rump and Oishi), and dU holds a
-  // unit of those magnitudes: 2 n^2 u dU covers that part.
+  // unit of those magnitudes: 2 n^2 u dU covers that part. Every product
+  // that may fall below the normal numbers (a term, a bound's term, a
+  // coefficient's) has added or adds kUnderflow, which is what it can lose.
   const double second = 1.0 + 2.0 * terms * terms * kUnit;
   double value = 0.0;
   double bound = 0.0;
@@ -437,7 +448,7 @@ bool walkSums(const Density& d, double top, double mean, const Scale& n, const d
       bound += std::fabs(coef[k]) * (dU[k] * second + kUnit * std::fabs(Uk));
     }
     // The coefficients' rounding, (3p + 1) units at most, and the sum's.
-    bound += static_cast<double>(4 * P + 3) * kUnit * scale;
+    bound += static_cast<double>(4 * P + 3) * kUnit * scale + (P + 1) * kUnderflow;
   }
   bound += truncated;
   if (!std::isfinite(value) || !std::isfinite(bound)) return false;
@@ -465,8 +476,8 @@ double densityTop(const Density& d) {
 bool sharedLimitSums(const Density& d, double top, double mean, double C, const Power& w,
                      Estimate& out) {
   if (!(C >= kSharedMinC && C <= kSharedMaxC)) return false;
+  if (!(w.p >= 0.0 && w.p <= kSharedMaxPower) || std::floor(w.p) != w.p) return false;
   const int p = static_cast<int>(w.p);
-  if (!(w.p >= 0.0 && w.p <= kSharedMaxPower) || static_cast<double>(p) != w.p) return false;
   if (p > 0 && w.As == 0.0) return false;
   // Every offset x - Mean must be finite: the support's ends bound them.
   const double ends = std::fabs(limitAt(d, 0)) > std::fabs(limitAt(d, d.pieces))
@@ -505,6 +516,17 @@ bool sharedLimitSums(const Density& d, double top, double mean, double C, const 
       coef[k] = binom * y0pow[p - k] * y1pow[k];
       binom = binom * static_cast<double>(p - k) / static_cast<double>(k + 1);
     }
+    // Their rounding is a few units only while no factor or product falls
+    // below the normal numbers (Y0 = 0 exactly is fine: fma rounds once).
+    const double tiny = 2.2250738585072014e-308;
+    for (int k = 0; k <= p; ++k) {
+      const bool lost = (y1pow[k] != 0.0 && std::fabs(y1pow[k]) < tiny) ||
+                        (y0pow[k] != 0.0 && std::fabs(y0pow[k]) < tiny) ||
+                        (coef[k] != 0.0 && std::fabs(coef[k]) < tiny) ||
+                        (coef[k] == 0.0 && Y0 != 0.0);
+      if (lost || !std::isfinite(coef[k])) return false;
+    }
+    if (Y1 == 0.0) return false;
   }
 
   switch (p) {

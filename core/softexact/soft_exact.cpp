@@ -213,9 +213,10 @@ void evaluatePanel(const Segment& g, Panel& q) {
   // err alike; the factor keeps the estimate above the error.
   const bool touches = (g.singularNear && q.lo == 0.0) || (g.singularFar && q.hi == g.length);
   if (touches && g.p < 0.0) e /= (1.0 + g.p);
-  // The rounding of the rule and of the integrand, and the base's relative
-  // unit raised to the power p.
-  q.rounding = (32.0 + std::fabs(g.p)) * kUnit * r.magnitude;
+  // The rounding of the rule and of the integrand, the base's relative unit
+  // raised to the power p, and what the integrand loses where it falls below
+  // the normal numbers (kUnderflow at each node, over the panel's length).
+  q.rounding = (32.0 + std::fabs(g.p)) * kUnit * r.magnitude + 2.0 * (q.hi - q.lo) * kUnderflow;
   q.error = e + q.rounding;
 }
 
@@ -441,14 +442,14 @@ Estimate histogramIntegral(const Density& d, double mean, double C, const Tolera
         qa = qb;
         haveQa = true;
         sum.add(h * mass.value);
-        bound += h * mass.bound + kUnit * std::fabs(h * mass.value);
+        bound += h * mass.bound + kUnit * std::fabs(h * mass.value) + kUnderflow;
         oa = ob;
         continue;
       } else {
         mass = intervalMass(oa, ob, C, sd);
       }
       sum.add(h * mass.value);
-      bound += h * mass.bound + kUnit * std::fabs(h * mass.value);
+      bound += h * mass.bound + kUnit * std::fabs(h * mass.value) + kUnderflow;
     }
     haveQa = false;
     oa = ob;
@@ -721,25 +722,41 @@ Estimate wholePower(const Density& d, double mean, double C, const Power& w,
   return carefulWith(d, mean, C, w, tol, ws);
 }
 
-Estimate integralWith(const Density& d, double mean, double C, const Tolerance& tol,
-                      Workspace& ws) {
-  return wholePower(d, mean, C, Power{0.0, 1.0, 0.0}, tol, ws);
+// A finite value whose bound came out not a number (an intermediate of the
+// error analysis overflowed: values near the largest double) has no known
+// bound: it is infinite, which meets only an infinite tolerance.
+Estimate settled(Estimate e, const Tolerance& tol) {
+  if (std::isfinite(e.value) && std::isnan(e.bound)) {
+    e.bound = HUGE_VAL;
+    e.status = statusOf(e.value, e.bound, tol);
+  }
+  return e;
 }
 
-Estimate momentWith(const Density& d, double mean, double C, const Power& w, const Tolerance& tol,
-                    Workspace& ws) {
+Estimate integralWith(const Density& d, double mean, double C, const Tolerance& tol,
+                      Workspace& ws) {
+  return settled(wholePower(d, mean, C, Power{0.0, 1.0, 0.0}, tol, ws), tol);
+}
+
+Estimate momentOf(const Density& d, double mean, double C, const Power& w, const Tolerance& tol,
+                  Workspace& ws) {
   if (w.p == 0.0) return integralWith(d, mean, C, tol, ws);
   if (w.As == 0.0) {
     // A constant base: its power times the normalising integral.
     Estimate r = integralWith(d, mean, C, tol, ws);
     const double c = std::pow(w.bs, w.p);
     r.value = (r.value == 0.0 && std::isfinite(c)) ? 0.0 : c * r.value;
-    r.bound = std::fabs(c) * r.bound + kUnit * std::fabs(r.value);
+    r.bound = std::fabs(c) * r.bound + kUnit * std::fabs(r.value) + kUnderflow;
     r.status = statusOf(r.value, r.bound, tol);
     return r;
   }
   if (isWhole(w.p) && w.p > 0.0 && w.p <= kMaxWholePower) return wholePower(d, mean, C, w, tol, ws);
   return realMoment(d, mean, C, w, tol, ws);
+}
+
+Estimate momentWith(const Density& d, double mean, double C, const Power& w, const Tolerance& tol,
+                    Workspace& ws) {
+  return settled(momentOf(d, mean, C, w, tol, ws), tol);
 }
 
 Posterior posteriorWith(const Density& d, double mean, double C, const Tolerance& tol,
@@ -765,13 +782,20 @@ Posterior posteriorWith(const Density& d, double mean, double C, const Tolerance
   const double var = second.value / m0;
   const double relMass = r.mass.bound / m0;
   r.mean.value = mu;
-  r.mean.bound = (again.bound + std::fabs(again.value) * relMass) / m0 + 2.0 * kUnit * std::fabs(mu) +
-                 std::fabs(shift) * kUnit;
-  r.mean.status = statusOf(mu, r.mean.bound, tol);
-  // The centre's own error adds its square to the variance.
   r.variance.value = var;
-  r.variance.bound = (second.bound / m0) + var * (relMass + 2.0 * kUnit) +
-                     r.mean.bound * r.mean.bound;
+  if (!(relMass < 0.5)) {
+    // A mass not known to half of itself (one that underflows) leaves no
+    // first-order bound on the quotients.
+    r.mean.bound = HUGE_VAL;
+    r.variance.bound = HUGE_VAL;
+  } else {
+    r.mean.bound = (again.bound + std::fabs(again.value) * relMass) / m0 + 2.0 * kUnit * std::fabs(mu) +
+                   std::fabs(shift) * kUnit;
+    // The centre's own error adds its square to the variance.
+    r.variance.bound = (second.bound / m0) + std::fabs(var) * (relMass + 2.0 * kUnit) +
+                       r.mean.bound * r.mean.bound;
+  }
+  r.mean.status = statusOf(mu, r.mean.bound, tol);
   r.variance.status = statusOf(var, r.variance.bound, tol);
   return r;
 }
@@ -781,7 +805,7 @@ Posterior posteriorWith(const Density& d, double mean, double C, const Tolerance
 Estimate carefulMoment(const Density& d, double mean, double C, const Power& w,
                        const Tolerance& tol) {
   Workspace ws(d);
-  return carefulWith(d, mean, C, w, tol, ws);
+  return settled(carefulWith(d, mean, C, w, tol, ws), tol);
 }
 
 Estimate integral(const Density& d, double mean, double C, const Tolerance& tol) {
