@@ -9,9 +9,15 @@
 %   density exp(-(x - Mean)^2 / (2C)) / sqrt(2 pi C): the normalising
 %   constant of the density proportional to s * phi. It is computed in
 %   closed form, piece by piece, from normal tail probabilities taken on the
-%   side away from the mean, so it keeps about 15 digits also 40 standard
+%   side away from the mean, so it keeps its digits also 40 standard
 %   deviations away from the support. Unlike softdens there is no quadrature
-%   to stop early: the error bound err is a bound, not an estimate.
+%   to stop early: the error bound err is a bound, not an estimate. The
+%   result is first summed from each limit's tail, computed once for both
+%   pieces that share the limit; when that sum's bound meets neither
+%   1e-14 * |I| nor the tolerance, the pieces are integrated again one by
+%   one, more carefully. So I keeps 14 digits and more when RelTol asks for
+%   them (RelTol = 1e-14 or 0) and meets a looser RelTol, such as the
+%   default 1e-10, by its bound.
 %
 %   Arguments:
 %     kind    'histogram'       limits: N+1 strictly increasing limits;

@@ -7,9 +7,12 @@
 %   The integral over the support of (As*x + bs)^p * s(x) * phi(x; Mean, C),
 %   not divided by the normalising integral (what softstat computes by
 %   Romberg quadrature). Whole powers p from 0 to 16 are integrated in closed
-%   form to about 15 digits whatever the tolerance; any other real p by
-%   adaptive Gauss-Kronrod quadrature of each piece, split where As*x + bs
-%   changes sign, to the tolerance.
+%   form, as softintegral does: to 2^-44 of the value (about 13 digits) or
+%   better when RelTol asks for it, and by their bound to a looser RelTol;
+%   any other real p by adaptive Gauss-Kronrod quadrature of each piece,
+%   split where As*x + bs changes sign, to the tolerance. A root of As*x + bs
+%   inside the support is taken where its rounded value lies; for a power
+%   that is not whole the bound counts what that can change.
 %
 %   Arguments:
 %     kind, limits, values   the soft density, as for softintegral.

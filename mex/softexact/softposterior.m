@@ -19,7 +19,9 @@
 %     mu, v   the mean and the variance;
 %     I       the normalising integral;
 %     status  the largest of the three statuses: 0 all bounds met, 1 some
-%             bound not met, 2 not finite (I = 0: mu and v are NaN);
+%             bound not met, 2 not finite (I = 0: mu and v are NaN); an I
+%             whose bound is half of it or more (one that underflows) leaves
+%             mu and v with infinite bounds, status 1;
 %     err     a struct of error bounds: err.mean, err.variance, err.integral.
 %   When status is not requested and some status is not 0, a warning
 %   "softzone:unmet" (or "softzone:undefined") is raised.
