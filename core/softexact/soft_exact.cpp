@@ -16,7 +16,8 @@ namespace {
 // normalising integral (p = 0) than for the moments.
 constexpr double kClosedRelIntegral = 7.105427357601002e-15;  // 2^-47
 constexpr double kClosedRelMoment = 5.6843418860808015e-14;   // 2^-44
-// Relative target of that quadrature (above the rounding floor of its panels).
+// Relative target of that quadrature (above the rounding floor of its panels)
+// when the tolerance is not looser.
 constexpr double kRefineRel = 7.105427357601002e-15;  // 2^-47
 
 // Sums with a running compensation (Neumaier), so that a sum of many pieces
@@ -509,7 +510,9 @@ Estimate wholeMoment(const Density& d, double mean, double C, const Power& w,
     }
   }
   if (!redo.empty()) {
-    integrateSegments(redo, 0.0, kRefineRel, sum.value(), ws.panels, sum, bound);
+    // To 2^-47 of the value, or to half the tolerance if that is looser.
+    integrateSegments(redo, 0.5 * tol.abs, std::max(kRefineRel, 0.5 * tol.rel), sum.value(), ws.panels,
+                      sum, bound);
   }
   Estimate r;
   r.value = sum.value();

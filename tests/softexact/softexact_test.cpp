@@ -296,10 +296,13 @@ TEST(SoftExactPaths, SharedSumsAgreeWithTheCarefulPath) {
           const Estimate careful = softexact::carefulMoment(d, mean, C, w, Tolerance{0.0, 0.0});
           EXPECT_LE(std::fabs(fast.value - careful.value), fast.bound + careful.bound);
           EXPECT_GE(fast.bound, 0.0);
-          // What moment returns is one of the two, and its status is the bound's.
-          const Estimate e = softexact::moment(d, mean, C, w, Tolerance{1e-300, 1e-12});
+          // What moment returns is one of the two at its tolerance, and its
+          // status is the bound's.
+          const Tolerance tol{1e-300, 1e-12};
+          const Estimate e = softexact::moment(d, mean, C, w, tol);
+          const Estimate other = softexact::carefulMoment(d, mean, C, w, tol);
           EXPECT_TRUE((e.value == fast.value && e.bound == fast.bound) ||
-                      (e.value == careful.value && e.bound == careful.bound));
+                      (e.value == other.value && e.bound == other.bound));
           EXPECT_EQ(e.status, e.bound <= std::max(1e-300, 1e-12 * std::fabs(e.value)) ? softexact::kMet
                                                                                       : softexact::kUnmet);
         }
