@@ -261,15 +261,16 @@ long pieceOfMean(const Density& d, double mean) {
 // value and put into the bound.
 constexpr double kNegligible = 8.673617379884035e-19;  // 2^-60
 
-// The sums of t^k s(t) phi(t), k = 0..P, over a density's pieces, taken
-// outward from the mean on both sides, each side until what lies beyond is
-// negligible; then the result from those sums. Everything is kept in locals
-// of this one function so that the sums stay in registers.
+// The highest moment of t a piece needs: a linear piece one more than p.
 template <int P, bool Linear>
 struct WalkOrder {
   static constexpr int value = P + (Linear ? 1 : 0);
 };
 
+// The sums of t^k s(t) phi(t), k = 0..P, over a density's pieces, taken
+// outward from the mean on both sides, each side until what lies beyond is
+// negligible; then the result from those sums. Everything is kept in locals
+// of this one function so that the sums stay in registers.
 template <int P, bool Linear>
 bool walkSums(const Density& d, double top, double mean, const Scale& n, const double* coef,
               Estimate& out) {
@@ -457,6 +458,7 @@ bool walkSums(const Density& d, double top, double mean, const Scale& n, const d
   return true;
 }
 
+// The walk for a power, by the density's shape.
 template <int P>
 bool walkSums(const Density& d, double top, double mean, const Scale& n, const double* coef,
               Estimate& out) {
@@ -466,6 +468,8 @@ bool walkSums(const Density& d, double top, double mean, const Scale& n, const d
 
 }  // namespace
 
+// The largest of the density's values: what lies beyond a limit is at most it
+// times the normal's tail moments there.
 double densityTop(const Density& d) {
   const std::size_t n = d.pieces + (d.shape == Shape::linear ? 1 : 0);
   double top = 0.0;
@@ -473,6 +477,8 @@ double densityTop(const Density& d) {
   return top;
 }
 
+// The whole power's integral from each limit computed once, or false where
+// the sums cannot bound their rounding (see soft_exact_paths.h).
 bool sharedLimitSums(const Density& d, double top, double mean, double C, const Power& w,
                      Estimate& out) {
   if (!(C >= kSharedMinC && C <= kSharedMaxC)) return false;

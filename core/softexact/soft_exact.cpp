@@ -696,6 +696,7 @@ Fault checkTolerance(const Tolerance& tol) {
   return Fault::none;
 }
 
+// Whether a result of the sums over shared limits is returned as it is.
 bool sharedAccepted(const Estimate& e, const Power& w, const Tolerance& tol) {
   const double size = std::fabs(e.value);
   const double rel = (w.p == 0.0) ? kSharedRelIntegral : kSharedRelMoment;
@@ -736,11 +737,14 @@ Estimate settled(Estimate e, const Tolerance& tol) {
   return e;
 }
 
+// The normalising integral, with the batch's workspace.
 Estimate integralWith(const Density& d, double mean, double C, const Tolerance& tol,
                       Workspace& ws) {
   return settled(wholePower(d, mean, C, Power{0.0, 1.0, 0.0}, tol, ws), tol);
 }
 
+// A moment by its power: the integral, a constant base, a whole power, or
+// quadrature for any other.
 Estimate momentOf(const Density& d, double mean, double C, const Power& w, const Tolerance& tol,
                   Workspace& ws) {
   if (w.p == 0.0) return integralWith(d, mean, C, tol, ws);
@@ -757,11 +761,13 @@ Estimate momentOf(const Density& d, double mean, double C, const Power& w, const
   return realMoment(d, mean, C, w, tol, ws);
 }
 
+// A moment, with the batch's workspace.
 Estimate momentWith(const Density& d, double mean, double C, const Power& w, const Tolerance& tol,
                     Workspace& ws) {
   return settled(momentOf(d, mean, C, w, tol, ws), tol);
 }
 
+// Mass, mean and variance, with the batch's workspace.
 Posterior posteriorWith(const Density& d, double mean, double C, const Tolerance& tol,
                         Workspace& ws) {
   Posterior r;
@@ -805,6 +811,7 @@ Posterior posteriorWith(const Density& d, double mean, double C, const Tolerance
 
 }  // namespace
 
+// The careful path alone, for the tests and the fuzzer.
 Estimate carefulMoment(const Density& d, double mean, double C, const Power& w,
                        const Tolerance& tol) {
   Workspace ws(d);
