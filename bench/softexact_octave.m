@@ -2,7 +2,10 @@
 % the README's table (value, error bound or estimate, true error, time per
 % integral on the issue's histogram and on a piecewise-linear density) and
 % 10^4 estimation points through softintegral against the softdens loop at
-% tolerances 1e-6 and 1e-9 (the loop is timed on 500 points and scaled).
+% tolerances 1e-6 and 1e-9, on the issue's example and on random points (the
+% loop is timed on 500 calls and scaled). The histogram: L = [0 0.5 1.2 2 3.1
+% 4], p = [0.1 0.2 0.3 0.25 0.15] ./ diff(L), the masses 0.1 .. 0.15 as
+% heights, normalised to 1.
 % Usage: octave --eval "addpath('build/mex'); softexact_octave"
 function softexact_octave()
   L = [0 0.5 1.2 2 3.1 4]; p = [0.1 0.2 0.3 0.25 0.15] ./ diff(L);
@@ -25,20 +28,28 @@ function softexact_octave()
   for k = 1:size(tab, 1)
     printf("| %s | %s | %.10f | %.2g | %.2g | %s |\n", tab{k, :});
   end
-  % 10^4 estimation points
+  % 10^4 estimation points: softintegral in one call against a loop of
+  % softdens calls, both on the issue's example (Mean 1.7, C 0.3 each time)
+  % and on random points (means over the support and beyond, standard
+  % deviations from a tenth of a bin to the whole support). Each loop is
+  % timed on 500 calls and scaled.
   rand('seed', 12);
   M = -1 + 6 * rand(1, 10000); C = (0.04 * 100 .^ rand(1, 10000)) .^ 2;
-  t = inf;
-  for r = 1:5
-    tic; I = softintegral('histogram', L, p, M, C); t = min(t, toc);
-  end
-  for tol = [1e-6 1e-9]
-    n = 500; tl = inf;
-    for r = 1:3
-      tic; for k = 1:n, softdens(1, 6, L, p, M(k), C(k), tol, tol); end; tl = min(tl, toc);
+  sets = {'the example', repmat(m, 1, 10000), repmat(c, 1, 10000); 'random points', M, C};
+  for k = 1:2
+    Mk = sets{k, 2}; Ck = sets{k, 3};
+    t = inf;
+    for r = 1:5
+      tic; I = softintegral('histogram', L, p, Mk, Ck); t = min(t, toc);
     end
-    printf('10^4 points: softintegral %.2f ms; softdens loop at %g: %.0f ms (scaled from %d points); ratio %.0f\n', ...
-           1e3 * t, tol, 1e3 * tl * 10000 / n, n, tl * 10000 / n / t);
+    for tol = [1e-6 1e-9]
+      n = 500; tl = inf;
+      for r = 1:3
+        tic; for j = 1:n, softdens(1, 6, L, p, Mk(j), Ck(j), tol, tol); end; tl = min(tl, toc);
+      end
+      printf('10^4 points, %s: softintegral %.2f ms; softdens loop at %g: %.0f ms (%.1f us a call); ratio %.0f\n', ...
+             sets{k, 1}, 1e3 * t, tol, 1e3 * tl * 10000 / n, 1e6 * tl / n, tl * 10000 / n / t);
+    end
   end
 end
 

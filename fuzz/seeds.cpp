@@ -344,6 +344,46 @@ void inzoneGatewaySeeds() {
   add("inzone_gateway_fuzz", ArgWriter(2, 4).row(x).row({1, 2}).row(xvs[0]).row(yvs[0]).bytes());
 }
 
+// The exact integrals' harness: densities of the four kinds from the C++
+// tests with normals inside, beside and far from their supports, whole and
+// real powers, in its layout (kind, pieces - 1, form, limits, values, Mean,
+// C, As, bs, p, AbsTol, RelTol).
+void softexactSeeds() {
+  struct Case {
+    unsigned kind;  // 0 histogram, 1 linear, 2 histogram grid, 3 linear grid
+    std::vector<double> limits, values;
+  };
+  const std::vector<Case> cases = {
+      {0, {0, 0.5, 1.2, 2, 3.1, 4}, {0.2, 0.285, 0.375, 0.227, 0.167}},
+      {1, {0, 1, 2.5, 3}, {0, 0.8, 0.3, 0}},
+      {2, {0, 0.25, 3}, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
+      {3, {-1, 0.5, 2}, {1, 2, 3, 2, 1, 0.5, 0.25}},
+      {0, {29, 30}, {1}},
+  };
+  const double normals[][2] = {{1.7, 0.3}, {-4, 0.01}, {7, 0.01}, {1.5, 1e-10}, {1.5, 1e8}, {-400, 100}};
+  const double powers[][3] = {{0, 1, 0}, {1, 0, 1}, {1, 0, 2}, {2, -1, 3}, {1, 0.5, 0.5}, {1, 1, -0.5}};
+  for (const Case& c : cases) {
+    for (std::size_t n = 0; n < sizeof normals / sizeof normals[0]; ++n) {
+      for (std::size_t q = 0; q < sizeof powers / sizeof powers[0]; q += 1 + n % 2) {
+        fuzzbytes::ByteWriter w;
+        const bool grid = c.kind >= 2;
+        const std::size_t pieces = grid ? c.values.size() - (c.kind == 3 ? 1 : 0) : c.limits.size() - 1;
+        w.byte(c.kind);
+        w.byte(static_cast<unsigned>(pieces - 1));
+        w.byte(0);  // the limits and values as they are
+        for (double v : c.limits) w.value(v);
+        for (double v : c.values) w.value(v);
+        w.value(normals[n][0]);
+        w.value(normals[n][1]);
+        for (double v : powers[q]) w.value(v);
+        w.value(1e-300);
+        w.value(q % 2 == 0 ? 1e-10 : 0.0);
+        add("softexact_fuzz", w.bytes());
+      }
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -357,6 +397,7 @@ int main(int argc, char** argv) {
   softGatewaySeeds(true);
   softPdfSeeds();
   inzoneGatewaySeeds();
+  softexactSeeds();
   for (const auto& [harness, seeds] : gSeeds) {
     const std::filesystem::path dir = std::filesystem::path(argv[1]) / harness;
     std::filesystem::create_directories(dir);

@@ -3,8 +3,9 @@
 # benchmarks or Windows cross build), into ./build-demo and runs the demo in
 # Octave: a grid of points against a polygon with a hole through inzone and
 # zonetest, drawn into a PNG, and softdens and softstat beside their closed
-# forms. Run as root it installs the Debian packages it needs; otherwise it
-# prints the apt-get line and stops.
+# forms and beside the exact integrals (softintegral, softmoment,
+# softposterior). Run as root it installs the Debian packages it needs;
+# otherwise it prints the apt-get line and stops.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD

@@ -5,9 +5,14 @@ standard deviations left of the support to 40 right and variances from 1e-8
 to 1e8 times the support's width squared; runs them through the probe
 (build/tools/softexact_probe) and compares with softexact_reference.py.
 Prints, per kind of result, the largest errors and whether every error bound
-held. Usage:
+held and every status 0 met the tolerance. The relative tolerance the core
+gets is the fourth argument (default 1e-12): the normalising integral and the
+whole powers are returned from the sums over shared limits when their bound
+meets 1e-14 (p = 0) or 2^-44 (p > 0) relative, or the tolerance if that is
+looser, so a tolerance of 1e-14 measures what the integrals give at their
+tightest. Usage:
 
-    /usr/bin/python3 tools/softexact_campaign.py build/tools/softexact_probe [cases] [seed]
+    /usr/bin/python3 tools/softexact_campaign.py build/tools/softexact_probe [cases] [seed] [tolerance]
 """
 import math
 import random
@@ -63,6 +68,7 @@ def main():
     probe = sys.argv[1]
     cases = int(sys.argv[2]) if len(sys.argv) > 2 else 400
     seed = int(sys.argv[3]) if len(sys.argv) > 3 else 12
+    tol = float(sys.argv[4]) if len(sys.argv) > 4 else 1e-12
     rng = random.Random(seed)
     jobs = []
     for i in range(cases):
@@ -92,7 +98,8 @@ def main():
                 limits = limits2
         jobs.append((shape, grid, limits, values, mean, C, As, bs, p, what))
     text = '\n'.join(line(*j[:9], 0) for j in jobs) + '\n'
-    out = subprocess.run([probe], input=text, capture_output=True, text=True, check=True).stdout
+    out = subprocess.run([probe, repr(tol)], input=text, capture_output=True, text=True,
+                         check=True).stdout
     results = out.strip().split('\n')
     stats = {}
     for job, res in zip(jobs, results):
@@ -111,7 +118,7 @@ def main():
             s['bound_fail'] += 1
             print('bound below error: %s value %r reference %s bound %r\n  case: %s' %
                   (key, v, mp.nstr(r, 20), bound, line(*job[:9], 0)), file=sys.stderr)
-        if status == 0 and err > max(1e-300, 1e-12 * abs(r)):
+        if status == 0 and err > max(1e-300, tol * abs(r)):
             s['tol_fail'] += 1
         kappa = mag / abs(r) if r != 0 else mp.inf
         if abs(r) > 1e-290:
@@ -132,8 +139,8 @@ def main():
         print('  largest error / integral of |integrand|: %.3g' % s['maxrel_mag'])
         print('  cases with cancellation ratio > 10: %d' % s['cancel'])
         print('  largest absolute error where the value is below 1e-290: %.3g' % s['maxabs_tiny'])
-        print('  error above its bound: %d; status 0 with error above 1e-12 relative: %d' %
-              (s['bound_fail'], s['tol_fail']))
+        print('  error above its bound: %d; status 0 with error above %g relative: %d' %
+              (s['bound_fail'], tol, s['tol_fail']))
         print('  worst case:', s['worst'])
 
 

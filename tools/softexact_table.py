@@ -43,6 +43,10 @@ def cases():
     yield ('linear grid', True, [-1.0, 0.5, 2.0], [1, 2, 3, 2, 1, 0.5, 0.25], 0.3, 0.7, 2.0, -1.0, 3.0, 0)
     yield ('linear grid', True, [-1.0, 0.5, 2.0], [1, 2, 3, 2, 1, 0.5, 0.25], 0.3, 0.7, 2.0, -1.0, 2.0, 0)
     yield ('linear grid', True, [-1.0, 0.5, 2.0], [1, 2, 3, 2, 1, 0.5, 0.25], 0.3, 0.7, 2.0, 3.0, -0.5, 0)
+    # a root cut inside a narrow piece 30 standard deviations from the mean:
+    # the bound must cover the base's rounding at the cut
+    yield ('histogram', False, [-4.969488392507921, -4.851124999120202], [0.38297616740675366],
+           -60.98333210382985, 3.506764554003431, -1.5540401679332396, -7.678248038321968, 1.0, 0)
     # random densities of the campaign's kinds, a few of each
     rng = random.Random(20261221)
     for i in range(24):

@@ -6,6 +6,7 @@
 
 #include "core/softexact/gauss_kronrod.h"
 #include "core/softexact/normal_tail.h"
+#include "core/softexact/soft_exact_paths.h"
 
 namespace softexact {
 namespace {
@@ -15,7 +16,8 @@ namespace {
 // normalising integral (p = 0) than for the moments.
 constexpr double kClosedRelIntegral = 7.105427357601002e-15;  // 2^-47
 constexpr double kClosedRelMoment = 5.6843418860808015e-14;   // 2^-44
-// Relative target of that quadrature (above the rounding floor of its panels).
+// Relative target of that quadrature (above the rounding floor of its panels)
+// when the tolerance is not looser.
 constexpr double kRefineRel = 7.105427357601002e-15;  // 2^-47
 
 // Sums with a running compensation (Neumaier), so that a sum of many pieces
@@ -76,10 +78,24 @@ struct Segment {
   double yNear = 0.0, yFar = 0.0;
   double sNear = 0.0, sFar = 0.0;
   double p = 0.0;
+  int whole = 0;          // p when it is whole and from 1 to kMaxWholePower, else 0
   double sign = 1.0;      // sign of the power of a negative base (whole p)
   bool singularNear = false;
   bool singularFar = false;
 };
+
+// y^n for a whole n >= 1 by repeated squaring: at most 2 log2(n) roundings,
+// which the panels' rounding allowance covers.
+double wholePowerOf(double y, int n) {
+  double r = 1.0;
+  double f = y;
+  while (true) {
+    if (n & 1) r *= f;
+    n >>= 1;
+    if (n == 0) return r;
+    f *= f;
+  }
+}
 
 // The integrand of a segment at u from the near end, v = length - u from the
 // far end.
@@ -87,7 +103,12 @@ double segmentValue(const Segment& g, double u, double v) {
   const double decay = std::exp(-(u * (2.0 * g.dist + u)) / (2.0 * g.C));
   const double y = (g.yNear * v + g.yFar * u) / g.length;
   const double s = (g.sNear * v + g.sFar * u) / g.length;
-  const double pw = (g.p == 0.0) ? 1.0 : std::pow(y, g.p);
+  double pw = 1.0;
+  if (g.whole > 0) {
+    pw = wholePowerOf(y, g.whole);
+  } else if (g.p != 0.0) {
+    pw = std::pow(y, g.p);
+  }
   return g.weight * decay * (pw * s);
 }
 
@@ -115,6 +136,7 @@ bool makeSegment(const Offset& o0, const Offset& o1, double x0, double x1, doubl
   double yn = right ? y0 : y1;
   double yf = right ? y1 : y0;
   g.p = p;
+  g.whole = (isWhole(p) && p >= 1.0 && p <= kMaxWholePower) ? static_cast<int>(p) : 0;
   g.sign = 1.0;
   if (yn < 0.0 || yf < 0.0) {
     if (!isWhole(p)) return false;
@@ -172,6 +194,16 @@ struct Panel {
   double rounding = 0.0;  // the part of error that bisection cannot lower
 };
 
+// The storage of the quadrature, kept across the elements of a batch so that
+// only a call that needs more than any element before it allocates.
+// It also holds the density's largest value, found once per call.
+struct Workspace {
+  explicit Workspace(const Density& d) : top(densityTop(d)) {}
+  double top = 0.0;
+  std::vector<Segment> segments;
+  std::vector<Panel> panels;
+};
+
 void evaluatePanel(const Segment& g, Panel& q) {
   const Rule r = applyRule(q.lo, q.hi, g.length, [&g](double u, double v) {
     return segmentValue(g, u, v);
@@ -182,7 +214,10 @@ void evaluatePanel(const Segment& g, Panel& q) {
   // err alike; the factor keeps the estimate above the error.
   const bool touches = (g.singularNear && q.lo == 0.0) || (g.singularFar && q.hi == g.length);
   if (touches && g.p < 0.0) e /= (1.0 + g.p);
-  q.rounding = 32.0 * kUnit * r.magnitude;
+  // The rounding of the rule and of the integrand, the base's relative unit
+  // raised to the power p, and what the integrand loses where it falls below
+  // the normal numbers (kUnderflow at each node, over the panel's length).
+  q.rounding = (32.0 + std::fabs(g.p)) * kUnit * r.magnitude + 2.0 * (q.hi - q.lo) * kUnderflow;
   q.error = e + q.rounding;
 }
 
@@ -191,8 +226,9 @@ void evaluatePanel(const Segment& g, Panel& q) {
 // the panel budget is spent. Adds into value and bound; returns false when
 // the target was not met.
 bool integrateSegments(const std::vector<Segment>& segs, double absTarget, double rel,
-                       double fixedValue, CompensatedSum& value, double& bound) {
-  std::vector<Panel> panels;
+                       double fixedValue, std::vector<Panel>& panels, CompensatedSum& value,
+                       double& bound) {
+  panels.clear();
   static const double drops[] = {0.0, 0.5, 2.0, 8.0, 32.0, 128.0, 512.0, 800.0};
   for (std::size_t k = 0; k < segs.size(); ++k) {
     const Segment& g = segs[k];
@@ -268,6 +304,48 @@ int cutPiece(double a, double b, double mean, bool cutRoot, double root, double*
   if (c2 > a && c2 < b && c2 != c1) cuts[n++] = c2;
   cuts[n++] = b;
   return n;
+}
+
+// What the base's rounding can change in the integral of a segment of the
+// quadrature. The base at an end is As x + bs rounded once, a unit of it, so
+// between the ends it is within a unit of itself (a relative error that
+// evaluatePanel counts with the rounding); but at the root the piece was cut
+// at (the root rounded) it is taken as 0 where the true base is As x + bs
+// itself, delta. Then |(y + delta)^p - y^p| integrated against s phi, which
+// is at most sMax times phi at the end nearer the mean (the segment's
+// weight): p ymax^(p-1) delta per unit of x for p >= 1; for other p the
+// smaller of |p| ymin^(p-1) delta per unit and, over the base's whole range
+// at its slope A, (delta / A) (delta^p + ymax^p) for 0 < p < 1 or
+// (delta^(p+1) / A) (1 / (p + 1) + 1) for -1 < p < 0.
+double baseErrorBound(const Segment& g, double delta, double sMax) {
+  const double p = g.p;
+  if (p == 0.0 || !(g.length > 0.0) || !(sMax > 0.0)) return 0.0;
+  const double ymin = std::min(g.yNear, g.yFar);
+  const double ymax = std::max(g.yNear, g.yFar);
+  double perUnit = HUGE_VAL;
+  if (p >= 1.0) {
+    perUnit = p * std::pow(ymax, p - 1.0) * delta * g.length;
+  } else if (ymin > 0.0) {
+    perUnit = std::fabs(p) * std::pow(ymin, p - 1.0) * delta * g.length;
+  }
+  double whole = HUGE_VAL;
+  const double slope = (ymax - ymin) / g.length;
+  if (p < 1.0 && slope > 0.0) {
+    if (p > 0.0) {
+      whole = (delta / slope) * (std::pow(delta, p) + std::pow(ymax, p));
+    } else if (p > -1.0) {
+      whole = (std::pow(delta, p + 1.0) / slope) * (1.0 / (p + 1.0) + 1.0);
+    }
+  }
+  const double e = sMax * g.weight * std::min(perUnit, whole);
+  return std::isfinite(e) ? e : HUGE_VAL;
+}
+
+// The error delta of the base at x beyond its relative unit: at the root cut
+// the true base As x + bs (taken as 0), elsewhere only underflow.
+double baseErrorAt(const Power& w, double x, bool isRoot) {
+  if (!isRoot) return kUnderflow;
+  return (1.0 + 2.0 * kUnit) * std::fabs(std::fma(w.As, x, w.bs)) + kUnderflow;
 }
 
 // The density on piece [a, b] at x inside it, from its end values.
@@ -365,14 +443,14 @@ Estimate histogramIntegral(const Density& d, double mean, double C, const Tolera
         qa = qb;
         haveQa = true;
         sum.add(h * mass.value);
-        bound += h * mass.bound + kUnit * std::fabs(h * mass.value);
+        bound += h * mass.bound + kUnit * std::fabs(h * mass.value) + kUnderflow;
         oa = ob;
         continue;
       } else {
         mass = intervalMass(oa, ob, C, sd);
       }
       sum.add(h * mass.value);
-      bound += h * mass.bound + kUnit * std::fabs(h * mass.value);
+      bound += h * mass.bound + kUnit * std::fabs(h * mass.value) + kUnderflow;
     }
     haveQa = false;
     oa = ob;
@@ -387,7 +465,7 @@ Estimate histogramIntegral(const Density& d, double mean, double C, const Tolera
 // The moment for a whole power 0..kMaxWholePower: closed form per stretch,
 // quadrature for the stretches where the closed form would cancel.
 Estimate wholeMoment(const Density& d, double mean, double C, const Power& w,
-                     const Tolerance& tol) {
+                     const Tolerance& tol, Workspace& ws) {
   const double sd = std::sqrt(C);
   const int p = static_cast<int>(w.p);
   const double Y0 = std::fma(w.As, mean, w.bs);
@@ -396,7 +474,8 @@ Estimate wholeMoment(const Density& d, double mean, double C, const Power& w,
   const double root = cutRoot ? -w.bs / w.As : 0.0;
   CompensatedSum sum;
   double bound = 0.0;
-  std::vector<Segment> redo;
+  std::vector<Segment>& redo = ws.segments;
+  redo.clear();
   for (std::size_t i = 0; i < d.pieces; ++i) {
     double sa = 0.0;
     double sb = 0.0;
@@ -419,15 +498,21 @@ Estimate wholeMoment(const Density& d, double mean, double C, const Power& w,
         bound += piece.bound;
       } else {
         Segment g;
-        makeSegment(o0, o1, x0, x1, s0, s1, baseAt(w, x0, cutRoot && x0 == root),
-                    baseAt(w, x1, cutRoot && x1 == root), w.p, C, sd, g);
+        const bool root0 = cutRoot && x0 == root;
+        const bool root1 = cutRoot && x1 == root;
+        makeSegment(o0, o1, x0, x1, s0, s1, baseAt(w, x0, root0), baseAt(w, x1, root1), w.p, C,
+                    sd, g);
+        bound += baseErrorBound(
+            g, std::max(baseErrorAt(w, x0, root0), baseErrorAt(w, x1, root1)), std::max(s0, s1));
         addSegment(g, (o0.hi + o0.lo >= 0.0) ? o1 : o0, sd, redo);
       }
       o0 = o1;
     }
   }
   if (!redo.empty()) {
-    integrateSegments(redo, 0.0, kRefineRel, sum.value(), sum, bound);
+    // To 2^-47 of the value, or to half the tolerance if that is looser.
+    integrateSegments(redo, 0.5 * tol.abs, std::max(kRefineRel, 0.5 * tol.rel), sum.value(), ws.panels,
+                      sum, bound);
   }
   Estimate r;
   r.value = sum.value();
@@ -439,11 +524,13 @@ Estimate wholeMoment(const Density& d, double mean, double C, const Power& w,
 // The moment for any other power: adaptive Gauss-Kronrod quadrature over the
 // stretches, to the tolerance.
 Estimate realMoment(const Density& d, double mean, double C, const Power& w,
-                    const Tolerance& tol) {
+                    const Tolerance& tol, Workspace& ws) {
   const double sd = std::sqrt(C);
   const bool cutRoot = (w.As != 0.0);
   const double root = cutRoot ? -w.bs / w.As : 0.0;
-  std::vector<Segment> segs;
+  std::vector<Segment>& segs = ws.segments;
+  segs.clear();
+  double baseBound = 0.0;
   bool real = true;
   bool diverges = false;
   for (std::size_t i = 0; i < d.pieces; ++i) {
@@ -463,10 +550,14 @@ Estimate realMoment(const Density& d, double mean, double C, const Power& w,
       const double s0 = densityAt(a, b, sa, sb, x0);
       const double s1 = densityAt(a, b, sa, sb, x1);
       Segment g;
-      if (!makeSegment(o0, o1, x0, x1, s0, s1, baseAt(w, x0, cutRoot && x0 == root),
-                       baseAt(w, x1, cutRoot && x1 == root), w.p, C, sd, g)) {
+      const bool root0 = cutRoot && x0 == root;
+      const bool root1 = cutRoot && x1 == root;
+      if (!makeSegment(o0, o1, x0, x1, s0, s1, baseAt(w, x0, root0), baseAt(w, x1, root1), w.p,
+                       C, sd, g)) {
         real = false;
       }
+      baseBound += baseErrorBound(
+          g, std::max(baseErrorAt(w, x0, root0), baseErrorAt(w, x1, root1)), std::max(s0, s1));
       // A power at or below -1 of a base that vanishes where the density
       // does not: the integral diverges.
       if (w.p <= -1.0 && ((g.singularNear && g.sNear > 0.0) || (g.singularFar && g.sFar > 0.0))) {
@@ -484,8 +575,8 @@ Estimate realMoment(const Density& d, double mean, double C, const Power& w,
     return r;
   }
   CompensatedSum sum;
-  double bound = 0.0;
-  integrateSegments(segs, tol.abs, tol.rel, 0.0, sum, bound);
+  double bound = baseBound;
+  integrateSegments(segs, tol.abs, tol.rel, 0.0, ws.panels, sum, bound);
   r.value = sum.value();
   r.bound = bound + sum.bound();
   r.status = statusOf(r.value, r.bound, tol);
@@ -605,29 +696,82 @@ Fault checkTolerance(const Tolerance& tol) {
   return Fault::none;
 }
 
-Estimate integral(const Density& d, double mean, double C, const Tolerance& tol) {
-  if (d.shape == Shape::histogram) return histogramIntegral(d, mean, C, tol);
-  return wholeMoment(d, mean, C, Power{0.0, 1.0, 0.0}, tol);
+// Whether a result of the sums over shared limits is returned as it is.
+bool sharedAccepted(const Estimate& e, const Power& w, const Tolerance& tol) {
+  const double size = std::fabs(e.value);
+  const double rel = (w.p == 0.0) ? kSharedRelIntegral : kSharedRelMoment;
+  return e.bound <= std::max(rel * size, std::max(tol.abs, tol.rel * size));
 }
 
-Estimate moment(const Density& d, double mean, double C, const Power& w, const Tolerance& tol) {
-  if (w.p == 0.0) return integral(d, mean, C, tol);
+namespace {
+
+// The careful path of a whole power 0..kMaxWholePower (p = 0 the normalising
+// integral, given as As = 0, bs = 1).
+Estimate carefulWith(const Density& d, double mean, double C, const Power& w,
+                     const Tolerance& tol, Workspace& ws) {
+  if (w.p == 0.0 && d.shape == Shape::histogram) return histogramIntegral(d, mean, C, tol);
+  return wholeMoment(d, mean, C, w.p == 0.0 ? Power{0.0, 1.0, 0.0} : w, tol, ws);
+}
+
+// A whole power 0..kMaxWholePower (p = 0 the normalising integral): the sums
+// over shared limits when their bound is accepted, else the careful path.
+Estimate wholePower(const Density& d, double mean, double C, const Power& w,
+                    const Tolerance& tol, Workspace& ws) {
+  Estimate e;
+  if (w.p <= kSharedMaxPower && sharedLimitSums(d, ws.top, mean, C, w, e) &&
+      sharedAccepted(e, w, tol)) {
+    e.status = statusOf(e.value, e.bound, tol);
+    return e;
+  }
+  return carefulWith(d, mean, C, w, tol, ws);
+}
+
+// A finite value whose bound came out not a number (an intermediate of the
+// error analysis overflowed: values near the largest double) has no known
+// bound: it is infinite, which meets only an infinite tolerance.
+Estimate settled(Estimate e, const Tolerance& tol) {
+  if (std::isfinite(e.value) && std::isnan(e.bound)) {
+    e.bound = HUGE_VAL;
+    e.status = statusOf(e.value, e.bound, tol);
+  }
+  return e;
+}
+
+// The normalising integral, with the batch's workspace.
+Estimate integralWith(const Density& d, double mean, double C, const Tolerance& tol,
+                      Workspace& ws) {
+  return settled(wholePower(d, mean, C, Power{0.0, 1.0, 0.0}, tol, ws), tol);
+}
+
+// A moment by its power: the integral, a constant base, a whole power, or
+// quadrature for any other.
+Estimate momentOf(const Density& d, double mean, double C, const Power& w, const Tolerance& tol,
+                  Workspace& ws) {
+  if (w.p == 0.0) return integralWith(d, mean, C, tol, ws);
   if (w.As == 0.0) {
     // A constant base: its power times the normalising integral.
-    Estimate r = integral(d, mean, C, tol);
+    Estimate r = integralWith(d, mean, C, tol, ws);
     const double c = std::pow(w.bs, w.p);
     r.value = (r.value == 0.0 && std::isfinite(c)) ? 0.0 : c * r.value;
-    r.bound = std::fabs(c) * r.bound + kUnit * std::fabs(r.value);
+    r.bound = std::fabs(c) * r.bound + kUnit * std::fabs(r.value) + kUnderflow;
     r.status = statusOf(r.value, r.bound, tol);
     return r;
   }
-  if (isWhole(w.p) && w.p > 0.0 && w.p <= kMaxWholePower) return wholeMoment(d, mean, C, w, tol);
-  return realMoment(d, mean, C, w, tol);
+  if (isWhole(w.p) && w.p > 0.0 && w.p <= kMaxWholePower) return wholePower(d, mean, C, w, tol, ws);
+  return realMoment(d, mean, C, w, tol, ws);
 }
 
-Posterior posterior(const Density& d, double mean, double C, const Tolerance& tol) {
+// A moment, with the batch's workspace.
+Estimate momentWith(const Density& d, double mean, double C, const Power& w, const Tolerance& tol,
+                    Workspace& ws) {
+  return settled(momentOf(d, mean, C, w, tol, ws), tol);
+}
+
+// Mass, mean and variance, with the batch's workspace.
+Posterior posteriorWith(const Density& d, double mean, double C, const Tolerance& tol,
+                        Workspace& ws) {
   Posterior r;
-  r.mass = integral(d, mean, C, tol);
+  r.mass = integralWith(d, mean, C, tol, ws);
   const double m0 = r.mass.value;
   if (!(m0 > 0.0)) {
     r.mean.value = NAN;
@@ -638,42 +782,76 @@ Posterior posterior(const Density& d, double mean, double C, const Tolerance& to
   }
   // First the offset of the centre from the Gaussian's mean, then once more
   // about the centre found, so the centre is exact to the spread's scale.
-  const Estimate first = moment(d, mean, C, Power{1.0, -mean, 1.0}, tol);
+  const Estimate first = momentWith(d, mean, C, Power{1.0, -mean, 1.0}, tol, ws);
   const double centre = mean + first.value / m0;
-  const Estimate again = moment(d, mean, C, Power{1.0, -centre, 1.0}, tol);
+  const Estimate again = momentWith(d, mean, C, Power{1.0, -centre, 1.0}, tol, ws);
   const double shift = again.value / m0;
   const double mu = centre + shift;
-  const Estimate second = moment(d, mean, C, Power{1.0, -mu, 2.0}, tol);
+  const Estimate second = momentWith(d, mean, C, Power{1.0, -mu, 2.0}, tol, ws);
   const double var = second.value / m0;
   const double relMass = r.mass.bound / m0;
   r.mean.value = mu;
-  r.mean.bound = (again.bound + std::fabs(again.value) * relMass) / m0 + 2.0 * kUnit * std::fabs(mu) +
-                 std::fabs(shift) * kUnit;
-  r.mean.status = statusOf(mu, r.mean.bound, tol);
-  // The centre's own error adds its square to the variance.
   r.variance.value = var;
-  r.variance.bound = (second.bound / m0) + var * (relMass + 2.0 * kUnit) +
-                     r.mean.bound * r.mean.bound;
+  if (!(relMass < 0.5)) {
+    // A mass not known to half of itself (one that underflows) leaves no
+    // first-order bound on the quotients.
+    r.mean.bound = HUGE_VAL;
+    r.variance.bound = HUGE_VAL;
+  } else {
+    r.mean.bound = (again.bound + std::fabs(again.value) * relMass) / m0 + 2.0 * kUnit * std::fabs(mu) +
+                   std::fabs(shift) * kUnit;
+    // The centre's own error adds its square to the variance.
+    r.variance.bound = (second.bound / m0) + std::fabs(var) * (relMass + 2.0 * kUnit) +
+                       r.mean.bound * r.mean.bound;
+  }
+  r.mean.status = statusOf(mu, r.mean.bound, tol);
   r.variance.status = statusOf(var, r.variance.bound, tol);
   return r;
 }
 
+}  // namespace
+
+// The careful path alone, for the tests and the fuzzer.
+Estimate carefulMoment(const Density& d, double mean, double C, const Power& w,
+                       const Tolerance& tol) {
+  Workspace ws(d);
+  return settled(carefulWith(d, mean, C, w, tol, ws), tol);
+}
+
+Estimate integral(const Density& d, double mean, double C, const Tolerance& tol) {
+  Workspace ws(d);
+  return integralWith(d, mean, C, tol, ws);
+}
+
+Estimate moment(const Density& d, double mean, double C, const Power& w, const Tolerance& tol) {
+  Workspace ws(d);
+  return momentWith(d, mean, C, w, tol, ws);
+}
+
+Posterior posterior(const Density& d, double mean, double C, const Tolerance& tol) {
+  Workspace ws(d);
+  return posteriorWith(d, mean, C, tol, ws);
+}
+
 void integrals(const Density& d, const Normals& n, const Tolerance& tol, Estimate* out) {
+  Workspace ws(d);
   for (std::size_t k = 0; k < n.count; ++k) {
-    out[k] = integral(d, n.mean[k * n.meanStep], n.C[k * n.CStep], tol);
+    out[k] = integralWith(d, n.mean[k * n.meanStep], n.C[k * n.CStep], tol, ws);
   }
 }
 
 void moments(const Density& d, const Normals& n, const Power* powers, std::size_t powerStep,
              const Tolerance& tol, Estimate* out) {
+  Workspace ws(d);
   for (std::size_t k = 0; k < n.count; ++k) {
-    out[k] = moment(d, n.mean[k * n.meanStep], n.C[k * n.CStep], powers[k * powerStep], tol);
+    out[k] = momentWith(d, n.mean[k * n.meanStep], n.C[k * n.CStep], powers[k * powerStep], tol, ws);
   }
 }
 
 void posteriors(const Density& d, const Normals& n, const Tolerance& tol, Posterior* out) {
+  Workspace ws(d);
   for (std::size_t k = 0; k < n.count; ++k) {
-    out[k] = posterior(d, n.mean[k * n.meanStep], n.C[k * n.CStep], tol);
+    out[k] = posteriorWith(d, n.mean[k * n.meanStep], n.C[k * n.CStep], tol, ws);
   }
 }
 

@@ -19,14 +19,23 @@
 //    tolerance (bound <= max(abs, rel * |value|)), kUnmet when not,
 //    kUndefined when the value is not a finite real number (a power that is
 //    not real or an integral that diverges: the value is NaN or +-Inf);
-//  - whole powers p from 0 to kMaxWholePower are integrated in closed form to
-//    about 1e-15 whatever the tolerance; any other real p by adaptive
-//    Gauss-Kronrod quadrature to the tolerance;
+//  - whole powers p from 0 to kMaxWholePower are integrated in closed form:
+//    from each limit's tail computed once when that result's bound meets
+//    1e-14 (p = 0) or 2^-44 (p > 0) of the value, or the tolerance if that
+//    is looser, otherwise stretch by stretch (soft_exact_paths.h); so the
+//    result is that accurate when the tolerance asks for it (RelTol 1e-14
+//    or below) and within the tolerance when that is looser; any other
+//    real p by adaptive Gauss-Kronrod quadrature to the tolerance;
 //  - (As x + bs)^p for a negative base is the signed power when p is whole
 //    and not real otherwise; 0^0 is 1;
 //  - nothing keeps state and nothing allocates outside the call: every
 //    function may run on any number of threads at once, each call on its own
-//    arrays. The batch forms walk their pairs in order, one after another.
+//    arrays. The batch forms walk their pairs in order, one after another,
+//    and allocate only what the quadrature of the careful path needs, kept
+//    from pair to pair;
+//  - a finite value whose error analysis overflowed gets an infinite bound;
+//    a posterior whose mass is not known to half of itself (one that
+//    underflows) gets infinite bounds on its mean and variance.
 #ifndef CORE_SOFTEXACT_SOFT_EXACT_H
 #define CORE_SOFTEXACT_SOFT_EXACT_H
 

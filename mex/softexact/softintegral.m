@@ -9,9 +9,15 @@
 %   density exp(-(x - Mean)^2 / (2C)) / sqrt(2 pi C): the normalising
 %   constant of the density proportional to s * phi. It is computed in
 %   closed form, piece by piece, from normal tail probabilities taken on the
-%   side away from the mean, so it keeps about 15 digits also 40 standard
+%   side away from the mean, so it keeps its digits also 40 standard
 %   deviations away from the support. Unlike softdens there is no quadrature
-%   to stop early: the error bound err is a bound, not an estimate.
+%   to stop early: the error bound err is a bound, not an estimate. The
+%   result is first summed from each limit's tail, computed once for both
+%   pieces that share the limit; when that sum's bound meets neither
+%   1e-14 * |I| nor the tolerance, the pieces are integrated again one by
+%   one, more carefully. So I keeps 14 digits and more when RelTol asks for
+%   them (RelTol = 1e-14 or 0) and meets a looser RelTol, such as the
+%   default 1e-10, by its bound.
 %
 %   Arguments:
 %     kind    'histogram'       limits: N+1 strictly increasing limits;
@@ -53,17 +59,18 @@ function [I, err, status] = softintegral(kind, limits, values, Mean, C, varargin
   if nargin < 5
     print_usage();
   end
-  [shape, grid, limits, values, cols, sz, abstol, reltol] = softexact_args( ...
-      'softintegral', kind, limits, values, {Mean, C}, {'Mean', 'C'}, varargin);
-  if prod(sz) == 0
-    I = zeros(sz); err = zeros(sz); status = zeros(sz);
-    return;
+  % The common call goes to the engine as it is; anything else (options,
+  % conversions, more than two dimensions, a broken rule) takes the general
+  % path.
+  fault = 1;
+  if isempty(varargin) && ischar(kind) && ndims(Mean) == 2 && ndims(C) == 2
+    [I, err, status, fault] = softexact(1, double(kind), limits, values, Mean, C, 1e-300, 1e-10);
   end
-  [v, b, s] = softexact(1, shape, grid, limits(:), values(:), cols{1}, cols{2}, 0, 1, 0, abstol, reltol);
-  I = reshape(v, sz);
-  err = reshape(b, sz);
-  status = reshape(s, sz);
-  if nargout < 3
+  if ~isempty(fault)
+    out = softexact_args('softintegral', 1, kind, limits, values, {Mean, C}, {'Mean', 'C'}, varargin);
+    [I, err, status] = out{:};
+  end
+  if nargout < 3 && any(status(:))
     softexact_warn('softintegral', status, err);
   end
 end

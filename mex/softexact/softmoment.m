@@ -7,9 +7,12 @@
 %   The integral over the support of (As*x + bs)^p * s(x) * phi(x; Mean, C),
 %   not divided by the normalising integral (what softstat computes by
 %   Romberg quadrature). Whole powers p from 0 to 16 are integrated in closed
-%   form to about 15 digits whatever the tolerance; any other real p by
-%   adaptive Gauss-Kronrod quadrature of each piece, split where As*x + bs
-%   changes sign, to the tolerance.
+%   form, as softintegral does: to 2^-44 of the value (about 13 digits) or
+%   better when RelTol asks for it, and by their bound to a looser RelTol;
+%   any other real p by adaptive Gauss-Kronrod quadrature of each piece,
+%   split where As*x + bs changes sign, to the tolerance. A root of As*x + bs
+%   inside the support is taken where its rounded value lies; for a power
+%   that is not whole the bound counts what that can change.
 %
 %   Arguments:
 %     kind, limits, values   the soft density, as for softintegral.
@@ -44,18 +47,19 @@ function [M, err, status] = softmoment(kind, limits, values, Mean, C, As, bs, p,
   if nargin < 8
     print_usage();
   end
-  [shape, grid, limits, values, cols, sz, abstol, reltol] = softexact_args( ...
-      'softmoment', kind, limits, values, {Mean, C, As, bs, p}, ...
-      {'Mean', 'C', 'As', 'bs', 'p'}, varargin);
-  if prod(sz) == 0
-    M = zeros(sz); err = zeros(sz); status = zeros(sz);
-    return;
+  % The common call goes to the engine as it is; anything else takes the
+  % general path (see softintegral).
+  fault = 1;
+  if isempty(varargin) && ischar(kind) && ndims(Mean) == 2 && ndims(C) == 2 && ...
+     ndims(As) == 2 && ndims(bs) == 2 && ndims(p) == 2
+    [M, err, status, fault] = softexact(2, double(kind), limits, values, Mean, C, As, bs, p, 1e-300, 1e-10);
   end
-  [v, b, s] = softexact(2, shape, grid, limits(:), values(:), cols{:}, abstol, reltol);
-  M = reshape(v, sz);
-  err = reshape(b, sz);
-  status = reshape(s, sz);
-  if nargout < 3
+  if ~isempty(fault)
+    out = softexact_args('softmoment', 2, kind, limits, values, {Mean, C, As, bs, p}, ...
+                         {'Mean', 'C', 'As', 'bs', 'p'}, varargin);
+    [M, err, status] = out{:};
+  end
+  if nargout < 3 && any(status(:))
     softexact_warn('softmoment', status, err);
   end
 end

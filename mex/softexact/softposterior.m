@@ -19,7 +19,9 @@
 %     mu, v   the mean and the variance;
 %     I       the normalising integral;
 %     status  the largest of the three statuses: 0 all bounds met, 1 some
-%             bound not met, 2 not finite (I = 0: mu and v are NaN);
+%             bound not met, 2 not finite (I = 0: mu and v are NaN); an I
+%             whose bound is half of it or more (one that underflows) leaves
+%             mu and v with infinite bounds, status 1;
 %     err     a struct of error bounds: err.mean, err.variance, err.integral.
 %   When status is not requested and some status is not 0, a warning
 %   "softzone:unmet" (or "softzone:undefined") is raised.
@@ -34,22 +36,21 @@ function [mu, v, I, status, err] = softposterior(kind, limits, values, Mean, C, 
   if nargin < 5
     print_usage();
   end
-  [shape, grid, limits, values, cols, sz, abstol, reltol] = softexact_args( ...
-      'softposterior', kind, limits, values, {Mean, C}, {'Mean', 'C'}, varargin);
-  if prod(sz) == 0
-    mu = zeros(sz); v = zeros(sz); I = zeros(sz); status = zeros(sz);
-    err = struct('mean', zeros(sz), 'variance', zeros(sz), 'integral', zeros(sz));
-    return;
+  % The common call goes to the engine as it is; anything else takes the
+  % general path (see softintegral).
+  fault = 1;
+  if isempty(varargin) && ischar(kind) && ndims(Mean) == 2 && ndims(C) == 2
+    [mu, v, I, status, bmean, bvar, bI, fault] = softexact(3, double(kind), limits, values, Mean, C, 1e-300, 1e-10);
   end
-  [val, b, s] = softexact(3, shape, grid, limits(:), values(:), cols{1}, cols{2}, 0, 1, 0, abstol, reltol);
-  I = reshape(val(1, :), sz);
-  mu = reshape(val(2, :), sz);
-  v = reshape(val(3, :), sz);
-  status = reshape(max(s, [], 1), sz);
-  err = struct('mean', reshape(b(2, :), sz), 'variance', reshape(b(3, :), sz), ...
-               'integral', reshape(b(1, :), sz));
-  if nargout < 4
-    softexact_warn('softposterior', status, max(b, [], 1));
+  if ~isempty(fault)
+    out = softexact_args('softposterior', 3, kind, limits, values, {Mean, C}, {'Mean', 'C'}, varargin);
+    [mu, v, I, status, bmean, bvar, bI] = out{:};
+  end
+  if nargout >= 5
+    err = struct('mean', bmean, 'variance', bvar, 'integral', bI);
+  end
+  if nargout < 4 && any(status(:))
+    softexact_warn('softposterior', status, max(max(bmean, bvar), bI));
   end
 end
 

@@ -15,7 +15,13 @@
 ##   softstat, and prints each result, its error estimate and status beside
 ##   the closed-form value where one exists.
 ##
-##   See also inzone, zonetest, softdens, softstat.
+##   Last it puts softdens and softstat beside the exact integrals
+##   softintegral, softmoment and softposterior on the same densities, each
+##   against the closed form: Romberg's result with its error estimate, and
+##   the exact integral with its error bound.
+##
+##   See also inzone, zonetest, softdens, softstat, softintegral,
+##   softmoment, softposterior.
 function counts = softzone_demo (png_file)
   [counts, pts] = classify_grid ();
   if (nargin >= 1 && ! isempty (png_file))
@@ -23,6 +29,7 @@ function counts = softzone_demo (png_file)
   endif
   printf ("\n");
   integrate_soft_densities ();
+  compare_exact_integrals ();
 endfunction
 
 ## The demo's polygon: vertices 1-5 the outer ring, 6-9 the hole.
@@ -160,6 +167,59 @@ function integrate_soft_densities ()
            "  The error estimate is the size of the last extrapolation step. It presumes a smooth\n", ...
            "  integrand: a histogram's jumps and a linear density's kinks leave the true error\n", ...
            "  (the distance to the closed form) larger than the estimate.\n"]);
+endfunction
+
+## softdens and softstat beside softintegral, softmoment and softposterior,
+## all against the closed form with the exact 1/sqrt(2*pi).
+function compare_exact_integrals ()
+  printf ("\nsoftdens and softstat beside the exact integrals (the closed form with the exact 1/sqrt(2*pi))\n");
+  printf ("  %-42s %18s %9s %6s %18s %9s\n", "integral", "result", "est/bound",
+          "status", "closed form", "distance");
+  ## The histogram of softdens's help: five bins with masses 0.1, 0.2, 0.3,
+  ## 0.25, 0.15, as heights, weighted by N(1.7, 0.3).
+  L = [0 0.5 1.2 2 3.1 4];
+  p = [0.1 0.2 0.3 0.25 0.15] ./ diff (L);
+  [m, c] = histogram_lines (p);
+  exact = pieces (L, m, c, 1.7, 0.3, 0);
+  for tol = [1e-6 1e-9]
+    report (sprintf ("histogram: softdens at %g", tol), exact,
+            @() softdens (1, 6, L, p, 1.7, 0.3, tol, tol));
+  endfor
+  report ("histogram: softintegral", exact,
+          @() softintegral ("histogram", L, p, 1.7, 0.3));
+  exact2 = pieces (L, m, c, 1.7, 0.3, 2);
+  report ("histogram: softstat x^2 at 1e-09", exact2,
+          @() softstat (1, 6, L, p, 1.7, 0.3, 1, 0, 2, 1e-9, 1e-9));
+  report ("histogram: softmoment x^2", exact2,
+          @() softmoment ("histogram", L, p, 1.7, 0.3, 1, 0, 2));
+
+  ## A piecewise-linear density, weighted by N(1.2, 0.5).
+  Ll = [0 1 2.5 3];
+  q = [0 0.8 0.3 0];
+  [m, c] = linear_pieces (Ll, q);
+  exact = pieces (Ll, m, c, 1.2, 0.5, 0);
+  for tol = [1e-6 1e-9]
+    report (sprintf ("linear: softdens at %g", tol), exact,
+            @() softdens (2, 4, Ll, q, 1.2, 0.5, tol, tol));
+  endfor
+  report ("linear: softintegral", exact,
+          @() softintegral ("linear", Ll, q, 1.2, 0.5));
+  exact1 = pieces (Ll, m, c, 1.2, 0.5, 1);
+  report ("linear: softstat x at 1e-09", exact1,
+          @() softstat (2, 4, Ll, q, 1.2, 0.5, 1, 0, 1, 1e-9, 1e-9));
+  report ("linear: softmoment x", exact1,
+          @() softmoment ("linear", Ll, q, 1.2, 0.5, 1, 0, 1));
+  ## The mean and variance of the density proportional to s*phi; the closed
+  ## form of the variance about that mean, lines and normal shifted by it.
+  mu = exact1 / exact;
+  v = pieces (Ll - mu, m, c + m * mu, 1.2 - mu, 0.5, 2) / exact;
+  [pmu, pv, ~, ~, err] = softposterior ("linear", Ll, q, 1.2, 0.5);
+  report ("linear: softposterior mean", mu, @() deal (pmu, err.mean, 0));
+  report ("linear: softposterior variance", v, @() deal (pv, err.variance, 0));
+  printf (["  softdens's estimate is the size of Romberg's last step, which a histogram's jumps\n", ...
+           "  and a linear density's kinks leave far below its true distance; the exact integrals'\n", ...
+           "  bound is a bound, and their distance to the closed form lies within it (the closed\n", ...
+           "  form is itself computed in double).\n"]);
 endfunction
 
 ## Runs one integration and prints it beside its reference value and the

@@ -1,11 +1,23 @@
 ## The demo: its counts agree with Octave's inpolygon on the same grid and
-## polygon, and its picture holds the three point colours and the edges.
+## polygon, its picture holds the three point colours and the edges, and the
+## exact integrals it prints lie within their bounds of the closed form.
 
 %!test
 %! png = [tempname() ".png"];
 %! unwind_protect
 %!   out = evalc ("counts = softzone_demo (png);");
 %!   assert (! isempty (strfind (out, png)));
+%!
+%!   ## Each line of softintegral, softmoment and softposterior: result,
+%!   ## bound, status, closed form, distance; the closed form is itself a
+%!   ## double computation, a few units of 2^-53 off.
+%!   lines = regexp (out, '[^\n]*soft(integral|moment|posterior)[^\n]*', "match");
+%!   assert (numel (lines), 6);
+%!   for k = 1:numel (lines)
+%!     f = str2double (regexp (lines{k}, '\S+', "match")(end-4:end));
+%!     assert (f(3), 0);
+%!     assert (abs (f(1) - f(4)) <= f(2) + 4 * eps (f(4)), lines{k});
+%!   endfor
 %!
 %!   ## The demo's polygon: a house with a diamond-shaped hole, on a 0.25 grid,
 %!   ## so points fall exactly on the sides, slanted ones included.

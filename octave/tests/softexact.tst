@@ -11,13 +11,15 @@
 %!    assert (err.identifier, ["softzone:" id]);
 %!    text = regexprep (err.message, '^softintegral: ', '');
 %!  end_try_catch
-%!  ## The engine reports the same rule in the same words.
+%!  ## The engine names the same rule in the same words, in its fault result
+%!  ## and, when that is not asked for, in its error.
 %!  [kind, limits, values, Mean, C] = varargin{1:5};
-%!  codes = struct ("histogram", [1 0], "linear", [2 0], "histogram grid", [1 1], "linear grid", [2 1]);
-%!  if (isfield (codes, kind))
-%!    c = codes.(kind);
+%!  if (ischar (kind))
+%!    [v, e, s, fault] = softexact (1, double (kind), double (limits), double (values), Mean, C, 0, 0);
+%!    assert (char (fault), ["softzone:" id " " text]);
+%!    assert (isempty (v));
 %!    try
-%!      softexact (1, c(1), c(2), double (limits(:)), double (values(:)), Mean(:), C(:), 0, 1, 0, 0, 0);
+%!      softexact (1, double (kind), double (limits), double (values), Mean, C, 0, 0);
 %!      error ("the engine took the input of %s", id);
 %!    catch err2
 %!      assert (err2.message, ["softexact: " text]);
@@ -52,7 +54,9 @@
 %!error <unknown option> softintegral ("histogram", [0 1], 1, 0, 1, "Tol", 1)
 %!error <name-value pairs> softintegral ("histogram", [0 1], 1, 0, 1, "RelTol")
 %!error <Invalid call> softintegral ("histogram", [0 1], 1, 0)
-%!error <softexact: softexact requires 12 input arguments> softexact (1)
+%!error <softexact: softexact\(1 or 3, ...\) takes 8 arguments> softexact (1)
+%!error <softexact: softexact\(2, ...\) takes 11 arguments> softexact (2, double ("linear"), [0 1], [1 1], 0, 1, 0, 0)
+%!error <the first argument must be the operation> softexact (4, double ("linear"), [0 1], [1 1], 0, 1, 0, 0)
 
 %!warning id=softzone:unmet softmoment ("histogram", [0 1], 1, 0.5, 1, 1, 0.5, 0.5, "RelTol", 0);
 %!warning id=softzone:undefined softposterior ("histogram", [0 1], 1, 100, 1e-3);
@@ -71,6 +75,38 @@
 %!     endfor
 %!   endfor
 %! endfor
+
+%!test
+%! ## the direct call and the general path give the same bits: other numeric
+%! ## classes, a kind in capitals, explicit default tolerances, a third
+%! ## dimension, rows against columns
+%! L = [0 0.5 1.25 2 3 4]; p = [0.2 0.3 0.4 0.2 0.2];
+%! m = [-1; 2; 6]; c = [0.01 0.3 30];
+%! [I, e, s] = softintegral ("histogram", L, p, m, c);
+%! assert (size (I), [3 3]);
+%! [I2, e2, s2] = softintegral ("Histogram", single (L), p, int8 (m), c, "RelTol", 1e-10, "AbsTol", 1e-300);
+%! assert ([I2 e2 s2], [I e s]);
+%! I3 = softintegral ("histogram", L, p, reshape (m, 1, 1, 3), c);
+%! assert (size (I3), [1 3 3]);
+%! assert (squeeze (I3), I');
+%! [M, eM] = softmoment ("histogram", L, logical ([1 1 0 1 1]), m, c, 1, 0, [1; 2; 3]);
+%! [M2, eM2] = softmoment ("histogram", L, [1 1 0 1 1], m, c, 1, 0, [1; 2; 3]);
+%! assert ([M eM], [M2 eM2]);
+%! [mu, v, I4, st, err] = softposterior ("linear", L, [p 0.1], m, c);
+%! [mu2, v2, I5, st2, err2] = softposterior ("linear", L, [p 0.1], m, c, "RelTol", 1e-10);
+%! assert ({mu, v, I4, st, err}, {mu2, v2, I5, st2, err2});
+%! assert (fieldnames (err), {"mean"; "variance"; "integral"});
+
+%!test
+%! ## the engine's fault result for rules the functions check elsewhere
+%! [v, e, s, fault] = softexact (1, double ("linear"), [0 1], [1 1], [0 1], [1 2 3], 0, 0);
+%! assert (char (fault), "softzone:broadcast Mean, C must broadcast against each other");
+%! [v, e, s, fault] = softexact (1, [], [0 1], [1 1], 0, 1, 0, 0);
+%! assert (strncmp (char (fault), "softzone:kind kind must be", 26));
+%! [v, e, s, fault] = softexact (1, double ("linear"), single ([0 1]), [1 1], 0, 1, 0, 0);
+%! assert (strncmp (char (fault), "softzone:type ", 14));
+%! [v, e, s, fault] = softexact (1, double ("linear"), [0 1], [1 1], zeros (0, 3), 1, 0, 0);
+%! assert (isempty (fault) && size (v) == [0 3]);
 
 %!test
 %! ## the issue's histogram: Romberg's answer against the closed form

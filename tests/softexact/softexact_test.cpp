@@ -1,16 +1,21 @@
 // The exact soft-data integrals against 50-digit values and by their
 // properties: the table's values within the accuracy goals and never outside
 // the error bounds, pieces that add up, the uniform density's cdf difference,
-// batches equal to loops, and the argument rules in their order.
+// batches equal to loops, the sums over shared limits against the careful
+// path, their exponential, erf and erfcx against the C library's, and the
+// argument rules in their order.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/softexact/fast_math.h"
 #include "core/softexact/soft_exact.h"
+#include "core/softexact/soft_exact_paths.h"
 
 using softexact::Density;
 using softexact::Estimate;
@@ -235,6 +240,128 @@ TEST(SoftExactProperties, PowersThatAreNotRealOrDiverge) {
   const double expected = 2.0 * std::sqrt(2.0) / std::sqrt(2.0 * 3.14159265358979323846 * 1e6);
   EXPECT_NEAR(e.value, expected, 1e-6 * expected);
   EXPECT_EQ(e.status, softexact::kMet);
+}
+
+// The densities the two paths are held to each other on: a histogram and a
+// linear density with zero pieces, on explicit limits and on grids, one of
+// 400 pieces (most of them beyond a narrow normal), one of a single piece.
+struct PathCase {
+  const char* name;
+  Shape shape;
+  bool grid;
+  std::vector<double> limits, values;
+};
+
+std::vector<PathCase> pathCases() {
+  std::vector<PathCase> cases = {
+      {"histogram", Shape::histogram, false, {0.0, 0.5, 1.2, 2.0, 3.1, 4.0}, {0.2, 0.0, 0.375, 0.227, 0.167}},
+      {"linear", Shape::linear, false, {0.0, 1.0, 2.5, 3.0, 3.2}, {0.0, 0.8, 0.3, 0.0, 0.0}},
+      {"histogram grid", Shape::histogram, true, {-1.0, 0.25, 2.0}, {1, 2, 0, 0, 3, 1, 1, 2, 1, 1, 0.5, 0.25}},
+      {"linear grid", Shape::linear, true, {-1.0, 0.5, 2.0}, {1, 2, 3, 2, 1, 0.5, 0.25}},
+      {"one piece", Shape::linear, false, {2.0, 2.0001}, {1.0, 3.0}},
+  };
+  PathCase many{"400 pieces", Shape::histogram, false, {}, {}};
+  for (int i = 0; i <= 400; ++i) many.limits.push_back(0.01 * i + 1e-4 * std::sin(i));
+  for (int i = 0; i < 400; ++i) many.values.push_back(i % 7 == 0 ? 0.0 : 0.1 * (1 + i % 5));
+  cases.push_back(many);
+  return cases;
+}
+
+TEST(SoftExactPaths, SharedSumsAgreeWithTheCarefulPath) {
+  // Means from 40 standard deviations left of the support to 40 right,
+  // variances from 1e-10 to 1e6; powers 0 to 4 of bases whose root lies
+  // left of, inside and at a limit of the support.
+  const Power powers[] = {{0.0, 1.0, 0.0}, {1.0, 0.0, 1.0}, {1.0, -1.3, 1.0}, {-2.0, 1.0, 2.0},
+                          {1.0, -2.0, 3.0}, {0.5, 0.25, 4.0}};
+  int shared = 0;
+  int total = 0;
+  for (const PathCase& c : pathCases()) {
+    Density d;
+    ASSERT_EQ(softexact::checkDensity(c.shape, c.grid, c.limits.data(), c.limits.size(),
+                                      c.values.data(), c.values.size(), d),
+              Fault::none);
+    const double a = softexact::limitOf(d, 0);
+    const double b = softexact::limitOf(d, d.pieces);
+    for (double C : {1e-10, 1e-4, 0.3, 10.0, 1e6}) {
+      const double sd = std::sqrt(C);
+      for (double at : {-40.0, -3.0, -0.2, 0.0, 0.37, 0.5, 1.0, 1.2, 3.0, 40.0}) {
+        const double mean = at < 0.0 ? a + at * sd : (at > 1.0 ? b + (at - 1.0) * sd : a + at * (b - a));
+        for (const Power& w : powers) {
+          SCOPED_TRACE(std::string(c.name) + " Mean " + std::to_string(mean) + " C " +
+                       std::to_string(C) + " p " + std::to_string(w.p) + " bs " + std::to_string(w.bs));
+          ++total;
+          Estimate fast;
+          if (!softexact::sharedLimitSums(d, softexact::densityTop(d), mean, C, w, fast)) continue;
+          ++shared;
+          const Estimate careful = softexact::carefulMoment(d, mean, C, w, Tolerance{0.0, 0.0});
+          EXPECT_LE(std::fabs(fast.value - careful.value), fast.bound + careful.bound);
+          EXPECT_GE(fast.bound, 0.0);
+          // What moment returns is one of the two at its tolerance, and its
+          // status is the bound's.
+          const Tolerance tol{1e-300, 1e-12};
+          const Estimate e = softexact::moment(d, mean, C, w, tol);
+          const Estimate other = softexact::carefulMoment(d, mean, C, w, tol);
+          EXPECT_TRUE((e.value == fast.value && e.bound == fast.bound) ||
+                      (e.value == other.value && e.bound == other.bound));
+          EXPECT_EQ(e.status, e.bound <= std::max(1e-300, 1e-12 * std::fabs(e.value)) ? softexact::kMet
+                                                                                      : softexact::kUnmet);
+        }
+      }
+    }
+  }
+  // Every case here lies in the sums' range.
+  EXPECT_EQ(shared, total);
+}
+
+TEST(SoftExactPaths, SharedSumsDeclineWhatTheyCannotBound) {
+  const double L[] = {0.0, 1.0, 3.0};
+  const double h[] = {0.5, 2.0};
+  Density d;
+  ASSERT_EQ(softexact::checkDensity(Shape::histogram, false, L, 3, h, 2, d), Fault::none);
+  Estimate e;
+  // Variances outside their range, a power above 4 or not whole, As = 0
+  // with p > 0: the careful path answers.
+  EXPECT_FALSE(softexact::sharedLimitSums(d, 2.0, 1.0, 1e-300, Power{0.0, 1.0, 0.0}, e));
+  EXPECT_FALSE(softexact::sharedLimitSums(d, 2.0, 1.0, 1e300, Power{0.0, 1.0, 0.0}, e));
+  EXPECT_FALSE(softexact::sharedLimitSums(d, 2.0, 1.0, 1.0, Power{1.0, 0.0, 5.0}, e));
+  EXPECT_FALSE(softexact::sharedLimitSums(d, 2.0, 1.0, 1.0, Power{1.0, 0.0, 1.5}, e));
+  EXPECT_FALSE(softexact::sharedLimitSums(d, 2.0, 1.0, 1.0, Power{0.0, 2.0, 1.0}, e));
+  // An offset that overflows.
+  EXPECT_FALSE(softexact::sharedLimitSums(d, 2.0, -1.7e308, 1.0, Power{0.0, 1.0, 0.0}, e));
+  for (double C : {1e-300, 1e300}) {
+    const Estimate m = softexact::integral(d, 1.0, C, Tolerance{});
+    const Estimate c = softexact::carefulMoment(d, 1.0, C, Power{0.0, 1.0, 0.0}, Tolerance{});
+    EXPECT_EQ(m.value, c.value);
+    EXPECT_EQ(m.bound, c.bound);
+  }
+}
+
+TEST(SoftExactPaths, FastFunctionsAgainstTheLibrary) {
+  // The C library's erf, erfc and exp are within a few units of 2^-53 (their
+  // own measured errors) of the true values, so the two agree to the sum of
+  // both errors; a wrong table entry or index would be off by far more.
+  const double u = 1.1102230246251565e-16;
+  std::mt19937_64 rng(12);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  for (int i = 0; i < 20000; ++i) {
+    const double x = -745.0 * unit(rng) * unit(rng);
+    const double e = std::exp(x);
+    if (e >= 2.2250738585072014e-308) {
+      EXPECT_LE(std::fabs(softexact::expNegative(x) - e), (softexact::kExpNegativeError + 2.0 * u) * e) << x;
+    } else {
+      EXPECT_LE(std::fabs(softexact::expNegative(x) - e), 1e-323) << x;
+    }
+    const double z = 0.84375 * unit(rng);
+    EXPECT_LE(std::fabs(softexact::erfCentral(z) - std::erf(z)),
+              (softexact::kErfCentralError + 3.0 * u) * std::erf(z)) << z;
+    // erfc(t) = exp(-t^2) erfcx(t) for a t whose square is exact.
+    const double t = std::ldexp(std::round(std::ldexp(0.8125 + 26.0 * unit(rng) * unit(rng), 20)), -20);
+    const double c = std::erfc(t);
+    const double fromTable = softexact::erfcxTable(t) * softexact::expNegative(-t * t);
+    EXPECT_LE(std::fabs(fromTable - c), (softexact::kErfcxError + softexact::kExpNegativeError + 8.0 * u) * c) << t;
+  }
+  EXPECT_EQ(softexact::expNegative(0.0), 1.0);
+  EXPECT_EQ(softexact::erfCentral(0.0), 0.0);
 }
 
 TEST(SoftExactRules, FaultsInTheirOrder) {
