@@ -32,6 +32,7 @@ import os
 import shutil
 import subprocess
 import sys
+import tempfile
 import time
 import tracemalloc
 
@@ -66,8 +67,10 @@ def country(code):
     """The rings of a country's border from gmt-dcw, or None without gmt."""
     if shutil.which("gmt") is None:
         return None
-    text = subprocess.run(["gmt", "coast", "-E" + code, "-M"], capture_output=True, text=True,
-                          check=True).stdout
+    # gmt leaves a session file (gmt.history) in its working folder.
+    with tempfile.TemporaryDirectory() as work:
+        text = subprocess.run(["gmt", "coast", "-E" + code, "-M"], capture_output=True, text=True,
+                              cwd=work, check=True).stdout
     rings, ring = [], []
     for line in text.splitlines():
         if line.startswith(">"):
