@@ -33,6 +33,7 @@ import multiprocessing.resource_tracker
 import os
 import shutil
 import subprocess
+import tempfile
 import time
 import warnings
 
@@ -52,8 +53,10 @@ def country_border(code="FR"):
     """Nodes and edges of a country's rings from gmt-dcw, or a noisy star without gmt."""
     rings = []
     if shutil.which("gmt"):
-        text = subprocess.run(["gmt", "coast", "-E" + code, "-M"], capture_output=True, text=True,
-                              check=True).stdout
+        # gmt leaves a session file (gmt.history) in its working folder.
+        with tempfile.TemporaryDirectory() as work:
+            text = subprocess.run(["gmt", "coast", "-E" + code, "-M"], capture_output=True, text=True,
+                                  cwd=work, check=True).stdout
         ring = []
         for line in text.splitlines():
             if line.startswith(">"):

@@ -1,10 +1,12 @@
 // Google Benchmark program for inzone's core beside zonetest's, on the same
-// shapes and points: the candidate search's set-up, the classification of the
+// shapes and points: the ring index's set-up, the classification of the
 // points, and both together as a call of the module makes them; zonetest's
-// index set-up and classification alike. Items are points, so the rates read
-// as points per second; ns_per_point is the whole time over the points.
-// The shapes are those of zonetest's benchmarks (bench_shapes.h); inzone
-// takes a shape's rings separated by NaN.
+// index set-up and classification alike. Each whole call runs on one thread
+// (/1) and on every core (/all: zoneThreadSetting(), SOFTZONE_NUM_THREADS or
+// the cores); times are wall-clock. Items are points, so the rates read as
+// points per second; ns_per_point is the whole time over the points. The
+// shapes are those of zonetest's benchmarks (bench_shapes.h); inzone takes a
+// shape's rings separated by NaN.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -15,9 +17,7 @@
 #include <vector>
 
 #include "bench/bench_shapes.h"
-#include "core/inzone/classify.h"
-#include "core/inzone/edge_search.h"
-#include "core/inzone/ring_edges.h"
+#include "core/inzone/ring_index.h"
 #include "core/zonetest/zone_index.h"
 
 namespace {
@@ -30,7 +30,6 @@ struct Case {
   std::vector<double> xy;     // zonetest: x, y pairs
   std::vector<double> x, y;   // inzone: two arrays
   std::vector<double> xv, yv; // inzone: the rings, NaN between them
-  std::vector<inzone::Edge> edges;
 };
 
 const Case& cached(const std::string& key, bench::Shape (*make)(int), int size) {
@@ -55,8 +54,6 @@ const Case& cached(const std::string& key, bench::Shape (*make)(int), int size) 
         c->yv.push_back(ring[i + 1]);
       }
     }
-    c->edges.resize(inzone::ringEdgeCount(c->xv.data(), c->yv.data(), c->xv.size()));
-    inzone::fillRingEdges(c->xv.data(), c->yv.data(), c->xv.size(), c->edges.data());
     it = cases.emplace(name, std::move(c)).first;
   }
   return *it->second;
@@ -74,31 +71,33 @@ void perPoint(benchmark::State& state, std::size_t points) {
       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void inzoneSetUp(benchmark::State& state, const Case& c) {
+void inzoneSetUp(benchmark::State& state, const Case& c, unsigned threads) {
   for (auto _ : state) {
-    const inzone::EdgeSearch search(c.edges.data(), c.edges.size());
-    benchmark::DoNotOptimize(search.ready());
+    const inzone::RingIndex index(c.xv.data(), c.yv.data(), c.xv.size(), zonetest::heapAllocator(),
+                                  threads);
+    benchmark::DoNotOptimize(index.ready());
   }
 }
 
-void inzoneQuery(benchmark::State& state, const Case& c, std::size_t N) {
-  const inzone::EdgeSearch search(c.edges.data(), c.edges.size());
+void inzoneQuery(benchmark::State& state, const Case& c, std::size_t N, unsigned threads) {
+  const inzone::RingIndex index(c.xv.data(), c.yv.data(), c.xv.size(), zonetest::heapAllocator(),
+                                threads);
+  state.counters["guards"] = static_cast<double>(index.guardCount());
   std::vector<std::uint8_t> in(N), on(N);
   for (auto _ : state) {
-    inzone::classifyPoints(search, c.x.data(), c.y.data(), N, in.data(), on.data());
+    index.classify(c.x.data(), c.y.data(), N, in.data(), on.data(), threads);
     benchmark::ClobberMemory();
   }
   perPoint(state, N);
 }
 
-// Rings to edges, the search and the points, as the module does them.
-void inzoneWhole(benchmark::State& state, const Case& c, std::size_t N) {
+// The index over the rings and the points, as the module does them.
+void inzoneWhole(benchmark::State& state, const Case& c, std::size_t N, unsigned threads) {
   std::vector<std::uint8_t> in(N), on(N);
   for (auto _ : state) {
-    std::vector<inzone::Edge> edges(inzone::ringEdgeCount(c.xv.data(), c.yv.data(), c.xv.size()));
-    inzone::fillRingEdges(c.xv.data(), c.yv.data(), c.xv.size(), edges.data());
-    const inzone::EdgeSearch search(edges.data(), edges.size());
-    inzone::classifyPoints(search, c.x.data(), c.y.data(), N, in.data(), on.data());
+    const inzone::RingIndex index(c.xv.data(), c.yv.data(), c.xv.size(), zonetest::heapAllocator(),
+                                  threads);
+    index.classify(c.x.data(), c.y.data(), N, in.data(), on.data(), threads);
     benchmark::ClobberMemory();
   }
   perPoint(state, N);
@@ -108,11 +107,18 @@ zonetest::Polygon polygonOf(const bench::Shape& s) {
   return {s.node.data(), s.nodeCount(), s.edge.data(), s.edgeCount()};
 }
 
-void zonetestWhole(benchmark::State& state, const Case& c, std::size_t N) {
+void zonetestSetUp(benchmark::State& state, const Case& c, unsigned threads) {
+  for (auto _ : state) {
+    const zonetest::ZoneIndex index(polygonOf(c.shape), zonetest::heapAllocator(), threads);
+    benchmark::DoNotOptimize(index.ready());
+  }
+}
+
+void zonetestWhole(benchmark::State& state, const Case& c, std::size_t N, unsigned threads) {
   std::vector<std::uint8_t> in(N), on(N);
   for (auto _ : state) {
-    const zonetest::ZoneIndex index(polygonOf(c.shape));
-    index.classify(c.xy.data(), N, in.data(), on.data());
+    const zonetest::ZoneIndex index(polygonOf(c.shape), zonetest::heapAllocator(), threads);
+    index.classify(c.xy.data(), N, in.data(), on.data(), threads);
     benchmark::ClobberMemory();
   }
   perPoint(state, N);
@@ -131,20 +137,26 @@ void registerAll() {
       {"holes", holesCase, kPoints},
       {"comb", combCase, kPoints / 10},
   };
+  const unsigned all = zonetest::zoneThreadSetting();
   for (const Shape& s : shapes) {
-    const std::string n = s.name;
-    benchmark::RegisterBenchmark(("inzone_setup/" + n).c_str(), [&s](benchmark::State& st) {
-      inzoneSetUp(st, s.get());
-    })->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("inzone_query/" + n).c_str(), [&s](benchmark::State& st) {
-      inzoneQuery(st, s.get(), s.points);
-    })->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("inzone_whole/" + n).c_str(), [&s](benchmark::State& st) {
-      inzoneWhole(st, s.get(), s.points);
-    })->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("zonetest_whole/" + n).c_str(), [&s](benchmark::State& st) {
-      zonetestWhole(st, s.get(), s.points);
-    })->Unit(benchmark::kMillisecond);
+    for (unsigned threads : {1u, all}) {
+      const std::string n = std::string(s.name) + (threads == 1 ? "/1" : "/all");
+      benchmark::RegisterBenchmark(("inzone_setup/" + n).c_str(), [&s, threads](benchmark::State& st) {
+        inzoneSetUp(st, s.get(), threads);
+      })->Unit(benchmark::kMillisecond)->UseRealTime();
+      benchmark::RegisterBenchmark(("inzone_query/" + n).c_str(), [&s, threads](benchmark::State& st) {
+        inzoneQuery(st, s.get(), s.points, threads);
+      })->Unit(benchmark::kMillisecond)->UseRealTime();
+      benchmark::RegisterBenchmark(("inzone_whole/" + n).c_str(), [&s, threads](benchmark::State& st) {
+        inzoneWhole(st, s.get(), s.points, threads);
+      })->Unit(benchmark::kMillisecond)->UseRealTime();
+      benchmark::RegisterBenchmark(("zonetest_setup/" + n).c_str(), [&s, threads](benchmark::State& st) {
+        zonetestSetUp(st, s.get(), threads);
+      })->Unit(benchmark::kMillisecond)->UseRealTime();
+      benchmark::RegisterBenchmark(("zonetest_whole/" + n).c_str(), [&s, threads](benchmark::State& st) {
+        zonetestWhole(st, s.get(), s.points, threads);
+      })->Unit(benchmark::kMillisecond)->UseRealTime();
+    }
   }
 }
 

@@ -10,7 +10,10 @@
 ## 10^9/E points (10^8/E when QUICK), and its results are compared with
 ## inzone's on those points. Prints a Markdown table with the goals of the
 ## 10^4-vertex ring: at least 1000 times faster than inpolygon, and within 2
-## times zonetest's time.
+## times zonetest's time. inzone and zonetest run on the threads of the
+## core's setting, SOFTZONE_NUM_THREADS (read once per session; unset: every
+## core), which the table's threads column shows: run the session once with
+## SOFTZONE_NUM_THREADS=1 and once without to compare like with like.
 function inzone_octave (reps, quick)
   if (nargin < 1)
     reps = 5;
@@ -27,9 +30,13 @@ function inzone_octave (reps, quick)
   rand ("state", 20240601);
   shapes = {star(1e3), star(1e4), star(1e5), holes()};
 
-  printf ("| polygon | vertices | points | inzone, ns/point | zonetest, ns/point | inzone / zonetest | ");
+  threads = getenv ("SOFTZONE_NUM_THREADS");
+  if (isempty (threads))
+    threads = "all cores";
+  endif
+  printf ("| polygon | vertices | points | threads | inzone, ns/point | zonetest, ns/point | inzone / zonetest | ");
   printf ("inpolygon, ns/point | points inpolygon ran on | inpolygon / inzone | inzone = inpolygon | goals |\n");
-  printf ("|---|---|---|---|---|---|---|---|---|---|---|\n");
+  printf ("|---|---|---|---|---|---|---|---|---|---|---|---|\n");
   for k = 1:numel (shapes)
     s = shapes{k};
     [x, y] = uniform_points (s, N);
@@ -59,8 +66,8 @@ function inzone_octave (reps, quick)
                          ifelse_text (ns(1) / ns(2) <= 2, "met", "MISSED"));
       endif
     endif
-    printf ("| %s | %d | %d | %.1f | %.1f | %.2f | %s | %s | %s | %s | %s |\n", s.name, E, N,
-            ns(1), ns(2), ns(1) / ns(2), inp, M, speedup, same, goals);
+    printf ("| %s | %d | %d | %s | %.1f | %.1f | %.2f | %s | %s | %s | %s | %s |\n", s.name, E, N,
+            threads, ns(1), ns(2), ns(1) / ns(2), inp, M, speedup, same, goals);
     fflush (stdout);
   endfor
 endfunction

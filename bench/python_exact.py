@@ -64,7 +64,7 @@ def main():
          lambda t: softzone.softintegral("linear", limits, nodes, mean, C, threads=t)),
     ]
     cxx = cxx_figures(args.build)
-    cores = softzone._core.available_cores()
+    cores = softzone._core.thread_setting()
     print("| 10^6 pairs | Python, 1 thread, ns/integral | all %d cores | C++ benchmark, ns/integral | ratio |" % cores)
     print("|---|---|---|---|---|")
     for bench, name, fn in cases:

@@ -1,8 +1,11 @@
 """The Python package side by side with its peers, in one run: Zone.classify on
 one thread and on all cores against shapely 1.8's prepared-geometry vectorised
 contains and matplotlib's Path.contains_points, on 10^6 points uniform over
-each shape's bounding box grown by 10% on every side; the binding's cost of a
-1-point call; the memory a call takes beyond its results.
+each shape's bounding box grown by 10% on every side; softzone.inzone (the
+rings separated by NaN) on the same points beside Zone.classify and
+matplotlib; the binding's cost of a 1-point call; the memory a call takes
+beyond its results. "All cores" is the core's thread setting
+(SOFTZONE_NUM_THREADS, else one thread per core).
 
     PYTHONPATH=build/python python3 bench/python_table.py [--quick] [--reps N]
 
@@ -29,6 +32,7 @@ import os
 import shutil
 import subprocess
 import sys
+import tempfile
 import time
 import tracemalloc
 
@@ -63,8 +67,10 @@ def country(code):
     """The rings of a country's border from gmt-dcw, or None without gmt."""
     if shutil.which("gmt") is None:
         return None
-    text = subprocess.run(["gmt", "coast", "-E" + code, "-M"], capture_output=True, text=True,
-                          check=True).stdout
+    # gmt leaves a session file (gmt.history) in its working folder.
+    with tempfile.TemporaryDirectory() as work:
+        text = subprocess.run(["gmt", "coast", "-E" + code, "-M"], capture_output=True, text=True,
+                              cwd=work, check=True).stdout
     rings, ring = [], []
     for line in text.splitlines():
         if line.startswith(">"):
@@ -146,7 +152,7 @@ def zone_rows(args, out):
     norway = country("NO")
     if norway is not None:
         shapes.append(("Norway, gmt-dcw (edge list)", norway))
-    cores = softzone._core.available_cores()
+    cores = softzone._core.thread_setting()
     out.append("| polygon | edges | Zone build, ms | classify 1 thread, ns/pt | all %d cores, ns/pt "
                "| speed-up | shapely prepared contains, ns/pt | ratio | matplotlib contains_points, "
                "ns/pt | ratio | differ: shapely / matplotlib (of them in the band) |" % cores)
@@ -188,6 +194,52 @@ def zone_rows(args, out):
         sys.stdout.flush()
 
 
+def nan_separated(rings):
+    """The rings as inzone takes them: vertex vectors with NaN between rings."""
+    xv, yv = [], []
+    for r in rings:
+        if xv:
+            xv.append(np.nan)
+            yv.append(np.nan)
+        xv.extend(r[:, 0])
+        yv.extend(r[:, 1])
+    return np.array(xv), np.array(yv)
+
+
+def inzone_rows(args, out):
+    """softzone.inzone against Zone.classify and matplotlib on the same data."""
+    N = 10 ** 5 if args.quick else 10 ** 6
+    shapes = [("sine star", sine_star(10 ** 4)), ("sine star", sine_star(10 ** 5)),
+              ("disc with 500 holes (NaN-separated rings)", disc_with_holes(50000, 25, 20, 100))]
+    norway = country("NO")
+    if norway is not None:
+        shapes.append(("Norway, gmt-dcw (NaN-separated rings)", norway))
+    out.append("")
+    out.append("| polygon | vertices | inzone 1 thread, ns/pt | all cores, ns/pt | speed-up | "
+               "inzone / Zone.classify, 1 thread | matplotlib contains_points, ns/pt | ratio | "
+               "differ from matplotlib |")
+    out.append("|---|---|---|---|---|---|---|---|---|")
+    for name, (rings, holes) in shapes:
+        nodes, edges = polygon_arrays(rings)
+        xv, yv = nan_separated(rings)
+        points = uniform_points(nodes, N)
+        x, y = points[:, 0].copy(), points[:, 1].copy()
+        zone = softzone.Zone(nodes, None if len(rings) == 1 else edges)
+        zone_one = least(lambda: zone.classify(points, threads=1), args.reps)
+        one = least(lambda: softzone.inzone(x, y, xv, yv, threads=1), args.reps)
+        every = least(lambda: softzone.inzone(x, y, xv, yv), args.reps)
+        inside, _ = softzone.inzone(x, y, xv, yv, threads=1)
+        m = min(N, 10 ** 9 // len(edges))
+        path = matplotlib_path(rings)
+        mpl_time = least(lambda: path.contains_points(points[:m]), max(1, args.reps // 2))
+        differ = np.count_nonzero(path.contains_points(points[:m]) != inside[:m])
+        per = 1e9 / N
+        out.append("| %s | %d | %.1f | %.1f | %.1f | %.2f | %.0f | %.4f | %d of %d |" % (
+            name, len(edges), per * one, per * every, one / every, one / zone_one, 1e9 * mpl_time / m,
+            (one / N) / (mpl_time / m), differ, m))
+        sys.stdout.flush()
+
+
 def overhead_rows(args, out):
     """The cost of a 1-point call, and of the core's own work on that point."""
     zone = softzone.Zone([[0, 0], [1, 0], [1, 1], [0, 1]])
@@ -205,6 +257,7 @@ def overhead_rows(args, out):
     core = zone._prepared.classify
     direct = loop(lambda: core(point, 1))
     oneshot = loop(lambda: softzone.zonetest(point, zone.nodes, threads=1))
+    inzone_one = loop(lambda: softzone.inzone(0.5, 0.5, [0, 1, 1, 0], [0, 0, 1, 1], threads=1))
     many = np.random.default_rng(2).uniform(-0.1, 1.1, size=(10 ** 6, 2))
     per_point = least(lambda: zone.classify(many, threads=1), args.reps) / len(many)
     empty = loop(lambda: None)
@@ -215,6 +268,8 @@ def overhead_rows(args, out):
     out.append("| `zone.classify(p)` (threads=None) | %.3f |" % (1e6 * classify_default))
     out.append("| the compiled method alone, `zone._prepared.classify(p, 1)` | %.3f |" % (1e6 * direct))
     out.append("| `zonetest(p, square, threads=1)` (builds the index too) | %.3f |" % (1e6 * oneshot))
+    out.append("| `inzone(0.5, 0.5, xv, yv, threads=1)`, the square (builds the index too) | %.3f |"
+               % (1e6 * inzone_one))
     out.append("| the core's work on one point (10^6-point batch / 10^6) | %.3f |" % (1e6 * per_point))
     out.append("| an empty Python loop iteration calling a lambda | %.3f |" % (1e6 * empty))
 
@@ -248,6 +303,7 @@ def main():
     print("softzone %s from %s, numpy %s, Python %s" % (
         softzone.__version__, os.path.dirname(softzone.__file__), np.__version__, sys.version.split()[0]))
     zone_rows(args, out)
+    inzone_rows(args, out)
     overhead_rows(args, out)
     memory_rows(args, out)
     print("\n".join(out))

@@ -9,4 +9,4 @@ softdata_core = $(refmath_core) core/softdata/console_sink.cpp core/softdata/gau
 softdens_core = $(softdata_core) core/softdens/gauss_soft_integral.cpp
 softstat_core = $(softdata_core) core/softstat/gauss_soft_moment.cpp
 softexact_core = core/softexact/normal_tail.cpp core/softexact/gauss_kronrod.cpp core/softexact/fast_math_tables.cpp core/softexact/limit_sums.cpp core/softexact/soft_exact.cpp
-inzone_core = core/inzone/classify.cpp core/inzone/edge_search.cpp core/inzone/inzone_input.cpp core/inzone/ring_edges.cpp
+inzone_core = $(zonetest_core) core/inzone/inzone_input.cpp core/inzone/ring_edges.cpp core/inzone/ring_index.cpp

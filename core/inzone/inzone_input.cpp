@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "core/inzone/edge_search.h"
+#include "core/inzone/ring_index.h"
 
 namespace inzone {
 
@@ -34,7 +34,7 @@ InzoneRule checkInzoneCall(const InzoneCall& call) {
   if (call.x.elements != call.y.elements) return InzoneRule::kXYCount;
   if (!call.xv.realDouble || !call.yv.realDouble) return InzoneRule::kVertexClass;
   if (call.xv.elements != call.yv.elements) return InzoneRule::kVertexCount;
-  if (call.xv.elements > kMaxEdges) return InzoneRule::kVertexLimit;
+  if (call.xv.elements > kMaxVertices) return InzoneRule::kVertexLimit;
   return InzoneRule::kNone;
 }
 

@@ -8,7 +8,7 @@
 //  - checkInzoneCall reports the first rule that fails, in the order of
 //    InzoneRule; when it reports none, x, y, xv and yv are real double arrays,
 //    x and y of equal element counts, xv and yv too, and the vertex count is
-//    at most kMaxEdges (edge_search.h), so an EdgeSearch over their rings may
+//    at most kMaxVertices (ring_index.h), so a RingIndex over their rings may
 //    be built.
 //  - No argument's data is read.
 //  - The message texts never change: callers compare them.
@@ -29,8 +29,8 @@ enum class InzoneRule {
   kXYCount,       // x and y of different element counts
   kVertexClass,   // xv or yv not a real double array
   kVertexCount,   // xv and yv of different element counts
-  kVertexLimit,   // more than kMaxEdges vertices
-  kStorage,       // not a check: the edge search could not get its storage
+  kVertexLimit,   // more than kMaxVertices vertices
+  kStorage,       // not a check: the index could not get its storage
   kRuleCount
 };
 

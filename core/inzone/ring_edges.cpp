@@ -6,7 +6,7 @@ namespace inzone {
 
 namespace {
 
-// Calls emit(i, j) for every edge of the rings, i being the vertex the rules
+// Calls emit(k, i, j) for edge k of the rings, i being the vertex the rules
 // measure from and j the one before it in its ring; returns the number
 // emitted. The vertices of a ring run from first to last, between separators.
 template <class Emit>
@@ -39,9 +39,10 @@ std::size_t ringEdgeCount(const double* xv, const double* yv, std::size_t n) {
   return forEachRingEdge(xv, yv, n, [](std::size_t, std::size_t, std::size_t) {});
 }
 
-std::size_t fillRingEdges(const double* xv, const double* yv, std::size_t n, Edge* edges) {
+std::size_t fillRingEdges(const double* xv, const double* yv, std::size_t n, double* ends) {
   return forEachRingEdge(xv, yv, n, [&](std::size_t k, std::size_t i, std::size_t j) {
-    edges[k] = Edge{xv[i], yv[i], xv[j], yv[j]};
+    ends[2 * k] = static_cast<double>(i + 1);
+    ends[2 * k + 1] = static_cast<double>(j + 1);
   });
 }
 

@@ -2,15 +2,19 @@
 % -- [in, on] = inzone (x, y, xv, yv)
 %
 %   Which points lie inside a polygon, and which on its edges: Octave's
-%   inpolygon, computed by the toolbox's compiled edge search.
+%   inpolygon, computed through the toolbox's compiled zone index.
 %
 %   The points are (x(k), y(k)); the polygon's vertices are (xv(k), yv(k)).
 %   For every input that inpolygon accepts in doubles, inzone gives the same
 %   two results, bit for bit: in is true where the point is inside the
 %   polygon or on its edges, on is true where it is on an edge. On 10^6
-%   points and a ring of 10^4 vertices it is several thousand times faster
-%   than inpolygon, since each point examines only the few edges at its
-%   height instead of every edge.
+%   points and a ring of 10^4 vertices it is over ten thousand times faster
+%   than inpolygon, since most points are answered by a grid of cells that
+%   no edge reaches and the others examine only the few edges at their
+%   height instead of every edge. Large calls run on several threads, as
+%   zonetest's do: as many as the environment variable SOFTZONE_NUM_THREADS
+%   says (read once per session), else one per core; the results never
+%   depend on it.
 %
 %   Arguments:
 %     x, y    the points: real numeric or logical arrays of one size, of any

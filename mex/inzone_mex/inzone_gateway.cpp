@@ -1,17 +1,16 @@
 // inzone_mex(x, y, xv, yv) -> [in, on]: the module under inzone.m, which
 // converts the arguments and gives the results x's shape. Checks the
-// arguments by the core's rules, builds the rings' edges and the candidate
-// search on blocks from the host, classifies every point by Octave's
-// inpolygon rules and releases every block before it returns. The results
+// arguments by the core's rules, builds the rings' index (the zone index
+// over their edges) on blocks from the host, classifies every point by
+// Octave's inpolygon rules on the core's threads (zoneThreadSetting) and
+// releases every block before it returns. The results
 // are logical arrays of x's rows and columns (all but the first dimension
 // together).
 #include <cstddef>
 #include <cstdint>
 
-#include "core/inzone/classify.h"
-#include "core/inzone/edge_search.h"
 #include "core/inzone/inzone_input.h"
-#include "core/inzone/ring_edges.h"
+#include "core/inzone/ring_index.h"
 #include "mex/host/host_error.h"
 #include "mex/host/mex_args.h"
 #include "mex/host/mexhost.h"
@@ -23,17 +22,17 @@ using inzone::InzoneRule;
 enum Input { kX = 0, kY, kXv, kYv };
 enum Output { kIn = 0, kOn = 1 };
 
-// The search's storage, taken from the host one block at a time.
+// The index's storage, taken from the host one block at a time.
 void* hostAllocate(void*, std::size_t bytes) { return mxMalloc(bytes); }
 void hostRelease(void*, void* block) { mxFree(block); }
-constexpr inzone::BlockAllocator kHostAllocator{hostAllocate, hostRelease, nullptr};
+constexpr zonetest::ZoneAllocator kHostAllocator{hostAllocate, hostRelease, nullptr};
 
 [[noreturn]] void reject(InzoneRule rule) { mexhost::raiseRule(inzone::inzoneMessage(rule)); }
 
 // Creates the results in the slots the host offers (at least one) and
 // classifies the points into them; the boundary flags still need storage
 // when the second slot is not offered. False when that storage cannot be had.
-bool classifyInto(const inzone::EdgeSearch& search, const inzone::InzoneCall& call, int nlhs,
+bool classifyInto(const inzone::RingIndex& index, const inzone::InzoneCall& call, int nlhs,
                   mxArray* plhs[]) {
   const auto rows = static_cast<mexDim>(call.x.rows);
   const auto columns = static_cast<mexDim>(call.x.columns);
@@ -43,12 +42,12 @@ bool classifyInto(const inzone::EdgeSearch& search, const inzone::InzoneCall& ca
   if (nlhs > kOn) {
     plhs[kOn] = mxCreateLogicalMatrix(rows, columns);
     auto* onFlags = reinterpret_cast<std::uint8_t*>(mxGetPr(plhs[kOn]));
-    inzone::classifyPoints(search, call.x.data, call.y.data, count, inFlags, onFlags);
+    index.classify(call.x.data, call.y.data, count, inFlags, onFlags);
     return true;
   }
   auto* onScratch = static_cast<std::uint8_t*>(mxMalloc(count > 0 ? count : 1));
   if (onScratch == nullptr) return false;
-  inzone::classifyPoints(search, call.x.data, call.y.data, count, inFlags, onScratch);
+  index.classify(call.x.data, call.y.data, count, inFlags, onScratch);
   mxFree(onScratch);
   return true;
 }
@@ -68,19 +67,13 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   const InzoneRule rule = inzone::checkInzoneCall(call);
   if (rule != InzoneRule::kNone) reject(rule);
 
-  // The rings' edges, copied into the search and released once it is built.
-  const auto vertexCount = static_cast<std::size_t>(call.xv.elements);
-  const std::size_t edgeCount = inzone::ringEdgeCount(call.xv.data, call.yv.data, vertexCount);
-  auto* edges = static_cast<inzone::Edge*>(mxMalloc(sizeof(inzone::Edge) * (edgeCount > 0 ? edgeCount : 1)));
-  if (edges == nullptr) reject(InzoneRule::kStorage);
-  inzone::fillRingEdges(call.xv.data, call.yv.data, vertexCount, edges);
   bool done = false;
   {
-    const inzone::EdgeSearch search(edges, edgeCount, kHostAllocator);
-    mxFree(edges);
-    done = search.ready() && classifyInto(search, call, nlhs, plhs);
+    const inzone::RingIndex index(call.xv.data, call.yv.data,
+                                  static_cast<std::size_t>(call.xv.elements), kHostAllocator);
+    done = index.ready() && classifyInto(index, call, nlhs, plhs);
   }
-  // The search has given its blocks back; nothing of the call is left but
+  // The index has given its blocks back; nothing of the call is left but
   // results, which the host discards with the error.
   if (!done) reject(InzoneRule::kStorage);
 }

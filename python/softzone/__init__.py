@@ -12,8 +12,12 @@ same results, through numpy's conventions:
 
 Functions and classes:
 
+``inzone(x, y, xv, yv)``
+    Octave's and MATLAB's ``inpolygon``, bit for bit: points as two arrays of
+    any shape, rings as vertex vectors separated by NaN; results shaped like x.
 ``zonetest(points, nodes, edges=None)``
-    inside and on-boundary flags of every point, the even-odd rule.
+    inside and on-boundary flags of every point, the even-odd rule with a
+    boundary band.
 ``Zone(nodes, edges=None)``
     a polygon prepared once, then ``zone.classify(points)`` for any number of
     point batches; picklable; ``Zone.from_shapely(geometry)``.
@@ -24,7 +28,9 @@ Functions and classes:
     the toolbox's Romberg soft-data integrals, scalar, bit for bit as the
     Octave modules.
 
-Every computation releases the GIL. Example::
+Every computation releases the GIL and runs on the core's threads: by
+default as many as ``SOFTZONE_NUM_THREADS`` says (read once per process) or,
+without it, one per core; ``threads=`` caps one call. Example::
 
     >>> import numpy as np, softzone
     >>> square = np.array([[0, 0], [1, 0], [1, 1], [0, 1]])
@@ -39,7 +45,7 @@ import numpy as np
 
 from . import _core
 
-__all__ = ["Zone", "zonetest", "softintegral", "softmoment", "softposterior", "SoftPosterior",
+__all__ = ["Zone", "inzone", "zonetest", "softintegral", "softmoment", "softposterior", "SoftPosterior",
            "softdens", "softstat", "BOUNDARY_TOLERANCE"]
 __version__ = "1.0.0"
 
@@ -47,6 +53,79 @@ __version__ = "1.0.0"
 #: on an edge of length L when it lies in the edge's bounding box and within
 #: BOUNDARY_TOLERANCE / L of the edge's line.
 BOUNDARY_TOLERANCE = 1.2207e-5
+
+
+def inzone(x, y, xv, yv, *, threads=None):
+    """Points in polygons by GNU Octave's ``inpolygon`` rules, bit for bit.
+
+    The same results as Octave's ``[in, on] = inpolygon(x, y, xv, yv)`` (and
+    the toolbox's Octave function ``inzone``) on every input Octave accepts,
+    found through the toolbox's index instead of a loop over the edges, and
+    with several rings separated by NaN.
+
+    Parameters
+    ----------
+    x, y : array_like
+        The points' coordinates, arrays of the same shape (or of shapes that
+        broadcast, as numpy's own arithmetic does: ``x[:, None]`` against
+        ``y[None, :]`` gives a grid), e.g. from ``numpy.meshgrid``. Any float
+        or integer dtype, any strides or order, converted once without
+        changing a value; a C-contiguous float64 array is read where it is.
+        NaN gives False, False; infinities follow IEEE arithmetic as in
+        ``inpolygon``.
+    xv, yv : array_like, shape (n,)
+        The vertices, as two vectors of the same length (a (1, n) or (n, 1)
+        array, as ported code holds them, is taken as its n values). A NaN in
+        ``xv`` ends one ring and starts the next; each ring is closed from its
+        last vertex back to its first (do not repeat the first vertex; a
+        repeated one adds an edge of zero length, which changes nothing). The
+        rings combine by the even-odd rule, so a ring inside another is a
+        hole. A NaN in ``yv`` alone drops the two edges at that vertex. No
+        vertices give False everywhere.
+    threads : int, optional (keyword only)
+        Most threads to use (at least 1); default the core's setting
+        (``SOFTZONE_NUM_THREADS``, else one per core), each thread taking at
+        least 16384 points. Results never depend on it.
+
+    Returns
+    -------
+    inside, on : ndarray of bool, shaped like x and y
+        (numpy bools for scalar x and y.) For each edge from vertex i to the
+        vertex j before it in its ring, with ``d = (xj - xi) * (y - yi) -
+        (x - xi) * (yj - yi)`` rounded as written: the point crosses the
+        edge when ``min(yi, yj) <= y < max(yi, yj)`` and ``0 < d * (yj -
+        yi)``, and lies on it when it is in the edge's closed bounding box
+        and ``d == 0`` or the edge is vertical. ``on``: on some edge.
+        ``inside``: on some edge, or an odd number of crossings. Unlike
+        :func:`zonetest` there is no tolerance: on means exactly on, as
+        computed.
+
+    Raises
+    ------
+    TypeError
+        complex, bool, object or text values; threads not an integer.
+    ValueError
+        x and y of shapes that do not broadcast; xv or yv not a vector, or of
+        different lengths; an integer above 2**53 that float64 cannot hold.
+
+    Examples
+    --------
+    >>> import numpy as np
+    >>> from softzone import inzone
+    >>> xv = [0, 4, 4, 0, np.nan, 1, 3, 3, 1]          # a square with a square hole
+    >>> yv = [0, 0, 4, 4, np.nan, 1, 1, 3, 3]
+    >>> inside, on = inzone([2, 0.5, 1, 5], [2, 2, 2, 2], xv, yv)
+    >>> inside.tolist(), on.tolist()
+    ([False, True, True, False], [False, False, True, False])
+    >>> x, y = np.meshgrid(np.arange(-0.5, 5), np.arange(-0.5, 5))   # a 6 x 6 grid
+    >>> inside, on = inzone(x, y, xv, yv)
+    >>> inside.shape, int(inside.sum()), int(on.sum())
+    ((6, 6), 12, 0)
+    """
+    inside, on = _core.inzone(x, y, xv, yv, threads)
+    if inside.ndim == 0:
+        return inside[()], on[()]
+    return inside, on
 
 
 def zonetest(points, nodes, edges=None, *, threads=None):
@@ -70,8 +149,9 @@ def zonetest(points, nodes, edges=None, *, threads=None):
         in order, (0, 1), (1, 2), ..., (Nnode - 1, 0). Several rings, holes and
         repeated edges are all handled by the even-odd rule.
     threads : int, optional (keyword only)
-        Most threads to use; default all available cores, each taking at
-        least 32768 points. Results never depend on it.
+        Most threads to use (at least 1); default the core's setting
+        (``SOFTZONE_NUM_THREADS``, else one per core), each thread taking at
+        least 16384 points. Results never depend on it.
 
     Returns
     -------
@@ -147,8 +227,9 @@ class Zone:
             One ``(x, y)`` row per point; any float or integer dtype; NaN
             gives False, False; a (2, N) array is rejected.
         threads : int, optional
-            Most threads to use (at least 1); default all available cores,
-            each taking at least 32768 points. Results never depend on it.
+            Most threads to use (at least 1); default the core's setting
+            (``SOFTZONE_NUM_THREADS``, else one per core), each thread taking
+            at least 16384 points. Results never depend on it.
 
         Returns
         -------
@@ -388,7 +469,8 @@ def softintegral(kind, limits, values, Mean, C, *, AbsTol=1e-300, RelTol=1e-10, 
     AbsTol, RelTol : float, keyword only
         status is 0 when err <= max(AbsTol, RelTol*|I|).
     threads : int, optional
-        Most threads (default all available cores, at least 8192 pairs each).
+        Most threads (at least 1; default the core's setting,
+        ``SOFTZONE_NUM_THREADS`` or one per core; at least 8192 pairs each).
 
     Returns
     -------

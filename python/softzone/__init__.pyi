@@ -8,6 +8,14 @@ BOUNDARY_TOLERANCE: float
 
 _Flags = Tuple[npt.NDArray[np.bool_], npt.NDArray[np.bool_]]
 
+def inzone(
+    x: npt.ArrayLike,
+    y: npt.ArrayLike,
+    xv: npt.ArrayLike,
+    yv: npt.ArrayLike,
+    *,
+    threads: Optional[int] = ...,
+) -> _Flags: ...
 def zonetest(
     points: npt.ArrayLike,
     nodes: npt.ArrayLike,

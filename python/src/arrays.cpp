@@ -4,6 +4,8 @@
 #include <limits>
 #include <string>
 
+#include "core/zonetest/zone_index.h"
+
 namespace pyfront {
 
 namespace {
@@ -210,6 +212,10 @@ unsigned readThreads(py::handle obj) {
   if (overflow > 0 || value > static_cast<long long>(std::numeric_limits<unsigned>::max()))
     return std::numeric_limits<unsigned>::max();
   return static_cast<unsigned>(value);
+}
+
+unsigned coreThreads(unsigned requested) {
+  return requested == 0 ? zonetest::zoneThreadSetting() : requested;
 }
 
 }  // namespace pyfront

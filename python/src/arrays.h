@@ -57,9 +57,15 @@ DoubleArray readPairs(py::handle obj, const char* name, bool finite, bool allowE
 // negative or too large indices a ValueError naming the first one.
 std::vector<double> readEdges(py::handle obj, const char* name, std::size_t vertexCount);
 
-// The thread count argument: None gives 0 (the front's choice), otherwise an
-// integer (not a bool) of at least 1.
+// The thread count argument: None gives 0 (the core's setting), otherwise an
+// integer (not a bool) of at least 1; one past what unsigned holds gives its
+// largest value (the core caps the count anyway).
 unsigned readThreads(py::handle obj);
+
+// The threads a computation asked for with readThreads runs on: the core's
+// setting (zonetest::zoneThreadSetting, SOFTZONE_NUM_THREADS or every core)
+// for 0, else the number given.
+unsigned coreThreads(unsigned requested);
 
 }  // namespace pyfront
 

@@ -11,6 +11,9 @@ namespace pyfront {
 // zonetest and the prepared zone (zone_binding.cpp).
 void bindZone(pybind11::module_& m);
 
+// inzone, Octave's inpolygon over NaN-separated rings (inzone_binding.cpp).
+void bindInzone(pybind11::module_& m);
+
 // softdens and softstat (soft_binding.cpp).
 void bindSoft(pybind11::module_& m);
 

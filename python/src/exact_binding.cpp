@@ -1,7 +1,8 @@
 // The exact soft-data integrals for Python: the normalising integral, the
 // moments of a power factor and the posterior mean and variance over a batch
-// of normal densities, each with its error bound and status, split across
-// threads. The Python layer broadcasts Mean, C, As, bs and p to one shape and
+// of normal densities, each with its error bound and status, split into
+// pieces on the core's threads (the zone index's runner, since the exact
+// integrals' batch functions walk their pairs on one thread). The Python layer broadcasts Mean, C, As, bs and p to one shape and
 // passes each as a flat array of that many values, or of one value (repeated).
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
@@ -11,9 +12,9 @@
 #include <vector>
 
 #include "core/softexact/soft_exact.h"
+#include "core/zonetest/zone_index.h"
 #include "python/src/arrays.h"
 #include "python/src/bindings.h"
-#include "python/src/parallel.h"
 
 namespace pyfront {
 
@@ -82,14 +83,25 @@ struct Call {
   softexact::Tolerance tol;
   Column mean, C;
   std::size_t count = 0;
-  unsigned threads = 0;
+  unsigned threads = 0;  // as readThreads gives it
 };
+
+// Runs work(begin, end) over pieces of [0, count) of at least
+// kMinPairsPerThread pairs, on up to the call's threads. work must not throw:
+// the storage it writes is obtained before.
+template <class Work>
+void forPieces(const Call& call, const Work& work) {
+  const std::size_t pieces =
+      zonetest::detail::piecesFor(call.count, coreThreads(call.threads), kMinPairsPerThread);
+  zonetest::detail::forPieces(call.count, pieces,
+                              [&](std::size_t, std::size_t begin, std::size_t end) { work(begin, end); });
+}
 
 Call readCall(const std::string& kind, py::handle limits, py::handle values, py::handle mean,
               py::handle C, std::size_t count, double absTol, double relTol, py::handle threads,
               DoubleArray& heldLimits, DoubleArray& heldValues) {
   Call call;
-  call.threads = threadsFor(count, readThreads(threads), kMinPairsPerThread);
+  call.threads = readThreads(threads);
   softexact::Shape shape;
   bool grid;
   readKind(kind, shape, grid);
@@ -127,12 +139,12 @@ py::tuple integralCall(const std::string& kind, py::handle limits, py::handle va
   double* pv = value.mutable_data();
   double* pb = bound.mutable_data();
   std::int32_t* ps = status.mutable_data();
+  std::vector<softexact::Estimate> out(count);
   {
     py::gil_scoped_release release;
-    forChunks(count, call.threads, [&](std::size_t begin, std::size_t end) {
-      std::vector<softexact::Estimate> out(end - begin);
-      softexact::integrals(call.density, normalsOf(call, begin, end), call.tol, out.data());
-      store(out.data(), out.size(), pv + begin, pb + begin, ps + begin);
+    forPieces(call, [&](std::size_t begin, std::size_t end) {
+      softexact::integrals(call.density, normalsOf(call, begin, end), call.tol, out.data() + begin);
+      store(out.data() + begin, end - begin, pv + begin, pb + begin, ps + begin);
     });
   }
   return py::make_tuple(value, bound, status);
@@ -158,13 +170,13 @@ py::tuple momentCall(const std::string& kind, py::handle limits, py::handle valu
   double* pv = value.mutable_data();
   double* pb = bound.mutable_data();
   std::int32_t* ps = status.mutable_data();
+  std::vector<softexact::Estimate> out(count);
   {
     py::gil_scoped_release release;
-    forChunks(count, call.threads, [&](std::size_t begin, std::size_t end) {
-      std::vector<softexact::Estimate> out(end - begin);
+    forPieces(call, [&](std::size_t begin, std::size_t end) {
       softexact::moments(call.density, normalsOf(call, begin, end), powers.data() + begin, 1,
-                         call.tol, out.data());
-      store(out.data(), out.size(), pv + begin, pb + begin, ps + begin);
+                         call.tol, out.data() + begin);
+      store(out.data() + begin, end - begin, pv + begin, pb + begin, ps + begin);
     });
   }
   return py::make_tuple(value, bound, status);
@@ -188,14 +200,14 @@ py::tuple posteriorCall(const std::string& kind, py::handle limits, py::handle v
     pb[r] = bound[r].mutable_data();
     ps[r] = status[r].mutable_data();
   }
+  std::vector<softexact::Posterior> out(count);
   {
     py::gil_scoped_release release;
-    forChunks(count, call.threads, [&](std::size_t begin, std::size_t end) {
-      std::vector<softexact::Posterior> out(end - begin);
-      softexact::posteriors(call.density, normalsOf(call, begin, end), call.tol, out.data());
-      for (std::size_t k = 0; k < out.size(); ++k) {
+    forPieces(call, [&](std::size_t begin, std::size_t end) {
+      softexact::posteriors(call.density, normalsOf(call, begin, end), call.tol, out.data() + begin);
+      for (std::size_t k = begin; k < end; ++k) {
         const softexact::Estimate* e[3] = {&out[k].mass, &out[k].mean, &out[k].variance};
-        for (int r = 0; r < 3; ++r) store(e[r], 1, pv[r] + begin + k, pb[r] + begin + k, ps[r] + begin + k);
+        for (int r = 0; r < 3; ++r) store(e[r], 1, pv[r] + k, pb[r] + k, ps[r] + k);
       }
     });
   }

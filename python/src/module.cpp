@@ -8,6 +8,7 @@
 PYBIND11_MODULE(_core, m) {
   m.doc() = "The compiled core of softzone; use the softzone package instead.";
   pyfront::bindZone(m);
+  pyfront::bindInzone(m);
   pyfront::bindSoft(m);
   pyfront::bindExact(m);
 }

@@ -14,15 +14,10 @@
 #include "core/zonetest/zone_input.h"
 #include "python/src/arrays.h"
 #include "python/src/bindings.h"
-#include "python/src/parallel.h"
 
 namespace pyfront {
 
 namespace {
-
-// Points per thread below which another thread costs more than it saves
-// (starting one takes some tens of microseconds).
-constexpr std::size_t kMinPointsPerThread = 1 << 15;
 
 // The core's edge ends (1-based doubles) of the given edges, or of the
 // closed ring through all vertices when edges is None.
@@ -61,7 +56,7 @@ std::pair<py::array_t<bool>, py::array_t<bool>> newFlags(std::size_t count) {
 }
 
 // Classifies the points against index into the two arrays, without the GIL,
-// on up to `threads` threads (0: the front's choice).
+// on up to `threads` of the core's threads (0: the core's setting).
 py::tuple classifyInto(const zonetest::ZoneIndex& index, const DoubleArray& points, unsigned threads) {
   const std::size_t count = points.shape[0];
   auto flags = newFlags(count);
@@ -69,11 +64,8 @@ py::tuple classifyInto(const zonetest::ZoneIndex& index, const DoubleArray& poin
   auto* on = reinterpret_cast<std::uint8_t*>(flags.second.mutable_data());
   const double* xy = points.data;
   if (count > 0) {
-    const unsigned used = threadsFor(count, threads, kMinPointsPerThread);
     py::gil_scoped_release release;
-    forChunks(count, used, [&](std::size_t begin, std::size_t end) {
-      index.classify(xy + 2 * begin, end - begin, in + begin, on + begin, 1);
-    });
+    index.classify(xy, count, in, on, coreThreads(threads));
   }
   return py::make_tuple(std::move(flags.first), std::move(flags.second));
 }
@@ -171,7 +163,7 @@ py::tuple zonetestCall(py::handle points, py::handle nodes, py::handle edges, py
 void bindZone(py::module_& m) {
   m.def("zonetest", &zonetestCall, py::arg("points"), py::arg("nodes"), py::arg("edges"),
         py::arg("threads"));
-  m.def("available_cores", &availableCores);
+  m.def("thread_setting", &zonetest::zoneThreadSetting);
   py::class_<PreparedZone>(m, "PreparedZone")
       .def(py::init<py::handle, py::handle>(), py::arg("nodes"), py::arg("edges"))
       .def("classify", &PreparedZone::classify, py::arg("points"), py::arg("threads"))

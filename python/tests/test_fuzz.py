@@ -9,7 +9,7 @@ from hypothesis import HealthCheck, given, settings
 from hypothesis import strategies as st
 from hypothesis.extra import numpy as hnp
 
-from softzone import Zone, softdens, softstat, zonetest
+from softzone import Zone, inzone, softdens, softstat, zonetest
 
 settings.register_profile(
     "softzone", max_examples=300, deadline=None, derandomize=True, database=None,
@@ -115,6 +115,60 @@ def test_huge_broadcast_inputs(count, dtype):
     check_flags(result, count)
 
 
+RING_X = np.array([0, 3, 3, 0, np.nan, 1, 2, 2, 1])
+RING_Y = np.array([0, 0, 2, 2, np.nan, 0.5, 0.5, 1.5, 1.5])
+
+
+def check_inzone(result, shape):
+    inside, on = result
+    assert np.shape(inside) == np.shape(on) == shape
+    assert inside.dtype == on.dtype == np.bool_
+    assert not np.any(on & ~inside)
+
+
+@given(arrays(), arrays())
+def test_inzone_points_of_any_kind(x, y):
+    """x and y of any dtype, shape and layout: results of their broadcast
+    shape, and those of their float64 values, or a clean error."""
+    try:
+        result = inzone(x, y, RING_X, RING_Y, threads=2)
+    except CLEAN_ERRORS:
+        return
+    shape = np.broadcast_shapes(x.shape, y.shape)
+    check_inzone(result, shape)
+    expected = inzone(float64_view(x), float64_view(y), RING_X, RING_Y, threads=1)
+    np.testing.assert_array_equal(result[0], expected[0])
+    np.testing.assert_array_equal(result[1], expected[1])
+
+
+@given(arrays(), arrays(), st.integers(0, 30))
+def test_inzone_vertices_of_any_kind(xv, yv, seed):
+    """xv and yv of any dtype, shape and layout: the flags of their float64
+    values as vectors, or a clean error; NaN and infinities included."""
+    x, y = np.random.default_rng(seed).uniform(-2, 6, size=(2, 7, 5))
+    try:
+        result = inzone(x, y, xv, yv)
+    except CLEAN_ERRORS:
+        return
+    check_inzone(result, (7, 5))
+    assert xv.size == yv.size and (xv.ndim <= 1 or min(xv.shape) <= 1)
+    expected = inzone(x, y, float64_view(xv).ravel(), float64_view(yv).ravel())
+    np.testing.assert_array_equal(result[0], expected[0])
+    np.testing.assert_array_equal(result[1], expected[1])
+
+
+@given(st.one_of(st.integers(0, 5000), st.integers(2 ** 42, 2 ** 56)),
+       st.sampled_from([np.float64, np.int8, np.bool_]))
+def test_inzone_huge_broadcast_inputs(count, dtype):
+    """A stride-0 view of any length: converted, or refused cleanly."""
+    x = np.broadcast_to(np.zeros(1, dtype=dtype), (count,))
+    try:
+        result = inzone(x, 1.0, RING_X, RING_Y, threads=2)
+    except CLEAN_ERRORS:
+        return
+    check_inzone(result, (count,))
+
+
 SOFT_VALUES = st.one_of(
     st.floats(allow_nan=True, allow_infinity=True), st.integers(-5, 200), st.booleans(),
     st.complex_numbers(max_magnitude=10), st.text(max_size=2), st.none(),
@@ -150,3 +204,4 @@ def test_softstat_of_any_arguments(changes):
 def test_empty_batches(threads):
     check_flags(Zone(NODES).classify(np.zeros((0, 2)), threads=threads), 0)
     check_flags(zonetest(np.empty((0, 2), dtype=np.int8), NODES, threads=threads), 0)
+    check_inzone(inzone(np.zeros((0, 3)), 0.0, RING_X, RING_Y, threads=threads), (0, 3))

@@ -1,21 +1,23 @@
-// inzone's core: the rings' edges, the candidate search (each edge that
-// reaches an ordinate found exactly once, whatever the edges' shapes, and
-// storage taken and given back in order), the classification against a plain
-// transcription of Octave's inpolygon loop, and the argument rules.
+// inzone's core: the rings' edges, the ring index (storage taken and given
+// back, the guard boxes where the zone index's decisions by box alone could
+// differ from inpolygon's arithmetic), the classification against a plain
+// transcription of Octave's inpolygon loop on every thread count, and the
+// argument rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "core/inzone/classify.h"
-#include "core/inzone/edge_search.h"
 #include "core/inzone/inzone_input.h"
 #include "core/inzone/ring_edges.h"
+#include "core/inzone/ring_index.h"
 #include "tests/inzone/inpolygon_reference.h"
 
 namespace {
@@ -23,24 +25,27 @@ namespace {
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kInf = std::numeric_limits<double>::infinity();
 
-using inzone::Edge;
 using inzonefix::Flags;
 
-std::vector<Edge> edgesOf(const std::vector<double>& xv, const std::vector<double>& yv) {
-  std::vector<Edge> edges(inzone::ringEdgeCount(xv.data(), yv.data(), xv.size()));
-  const std::size_t n = inzone::fillRingEdges(xv.data(), yv.data(), xv.size(), edges.data());
-  EXPECT_EQ(n, edges.size());
+// The rings' edges as pairs of vertex positions counted from 0.
+std::vector<std::pair<int, int>> edgesOf(const std::vector<double>& xv, const std::vector<double>& yv) {
+  std::vector<double> ends(2 * inzone::ringEdgeCount(xv.data(), yv.data(), xv.size()));
+  const std::size_t n = inzone::fillRingEdges(xv.data(), yv.data(), xv.size(), ends.data());
+  EXPECT_EQ(2 * n, ends.size());
+  std::vector<std::pair<int, int>> edges;
+  for (std::size_t k = 0; k < n; ++k)
+    edges.emplace_back(static_cast<int>(ends[2 * k]) - 1, static_cast<int>(ends[2 * k + 1]) - 1);
   return edges;
 }
 
-// The flags inzone gives each point.
+// The flags inzone gives each point on the given number of threads.
 std::vector<Flags> classify(const std::vector<double>& xv, const std::vector<double>& yv,
-                            const std::vector<double>& x, const std::vector<double>& y) {
-  const std::vector<Edge> edges = edgesOf(xv, yv);
-  const inzone::EdgeSearch search(edges.data(), edges.size());
-  EXPECT_TRUE(search.ready());
+                            const std::vector<double>& x, const std::vector<double>& y,
+                            unsigned threads = 1) {
+  const inzone::RingIndex index(xv.data(), yv.data(), xv.size(), zonetest::heapAllocator(), threads);
+  EXPECT_TRUE(index.ready());
   std::vector<std::uint8_t> in(x.size(), 7), on(x.size(), 7);
-  inzone::classifyPoints(search, x.data(), y.data(), x.size(), in.data(), on.data());
+  index.classify(x.data(), y.data(), x.size(), in.data(), on.data(), threads);
   std::vector<Flags> flags;
   for (std::size_t i = 0; i < x.size(); ++i) flags.push_back({in[i], on[i]});
   return flags;
@@ -61,7 +66,8 @@ void expectAsInpolygon(const std::string& name, const std::vector<double>& xv,
 }
 
 // Each ring's edges: (first, last), then (k, k - 1), as pairs of vertex
-// positions; NaN in xv separates rings, an edge with a NaN ordinate is left out.
+// positions (written counted from 1); NaN in xv separates rings, an edge with
+// a NaN ordinate is left out.
 TEST(RingEdges, ClosesEachRingFromItsFirstVertexToItsLast) {
   struct Case {
     const char* name;
@@ -80,89 +86,7 @@ TEST(RingEdges, ClosesEachRingFromItsFirstVertexToItsLast) {
       {"no vertices", {}, {}, {}},
       {"only separators", {kNaN, kNaN}, {kNaN, 0}, {}},
   };
-  for (const Case& c : cases) {
-    const std::vector<Edge> edges = edgesOf(c.xv, c.yv);
-    ASSERT_EQ(edges.size(), c.edges.size()) << c.name;
-    for (std::size_t k = 0; k < edges.size(); ++k) {
-      const auto [i, j] = c.edges[k];
-      const Edge want{c.xv[i], c.yv[i], c.xv[j], c.yv[j]};
-      EXPECT_TRUE(edges[k].x1 == want.x1 && edges[k].y1 == want.y1 && edges[k].x2 == want.x2 &&
-                  edges[k].y2 == want.y2)
-          << c.name << ": edge " << k;
-    }
-  }
-}
-
-// How many times the search offers each edge for the ordinate y, the edges
-// being told apart by their x1, which is their position.
-std::vector<int> visitsAt(const inzone::EdgeSearch& search, std::size_t count, double y) {
-  std::vector<int> visits(count, 0);
-  search.forEachCandidate(y, [&](const inzone::EdgeEntry* first, const inzone::EdgeEntry* last) {
-    for (const inzone::EdgeEntry* e = first; e != last; ++e) ++visits[static_cast<std::size_t>(e->x1)];
-  });
-  return visits;
-}
-
-// Edge sets of every kind the index must cope with, each edge k with x1 = k:
-// short and tall, horizontal, of zero length, reaching to infinity, over a
-// range that overflows, and all on one ordinate.
-std::vector<std::pair<std::string, std::vector<Edge>>> searchShapes() {
-  std::mt19937_64 rng(11);
-  std::uniform_real_distribution<double> u(-10, 10);
-  std::vector<std::pair<std::string, std::vector<Edge>>> shapes;
-  auto add = [&](const std::string& name, const std::vector<std::pair<double, double>>& ys) {
-    std::vector<Edge> edges;
-    for (std::size_t k = 0; k < ys.size(); ++k)
-      edges.push_back({static_cast<double>(k), ys[k].first, u(rng), ys[k].second});
-    shapes.emplace_back(name, edges);
-  };
-  std::vector<std::pair<double, double>> mixed;
-  for (int k = 0; k < 400; ++k) {
-    const double a = u(rng);
-    const int kind = k % 5;
-    if (kind == 0) mixed.push_back({a, a + 0.01 * u(rng)});   // short
-    if (kind == 1) mixed.push_back({a, -a});                  // tall
-    if (kind == 2) mixed.push_back({a, a});                   // horizontal
-    if (kind == 3) mixed.push_back({-10, 10});                // the whole range
-    if (kind == 4) mixed.push_back({std::round(a), std::round(a) + 1});  // on stripe ends
-  }
-  add("mixed", mixed);
-  add("infinite ends", {{-kInf, 0}, {0, kInf}, {-kInf, kInf}, {1, 2}, {2, 3}, {-1, 5}, {kInf, kInf}});
-  add("a range that overflows", {{-1e308, 1e308}, {1e308, 1.5e308}, {-1.7e308, -1e308}, {0, 1}, {1, 2}});
-  add("all on one ordinate", {{3, 3}, {3, 3}, {3, 3}, {3, 3}, {3, 3}});
-  add("one edge", {{0, 1}});
-  add("none", {});
-  return shapes;
-}
-
-TEST(EdgeSearch, OffersEveryEdgeThatReachesTheOrdinateExactlyOnce) {
-  for (const auto& [name, edges] : searchShapes()) {
-    const inzone::EdgeSearch search(edges.data(), edges.size());
-    ASSERT_TRUE(search.ready()) << name;
-    std::vector<double> ys = {kNaN, kInf, -kInf, 0.0, -0.0, 1e300, -1e300, 0.5};
-    for (const Edge& e : edges) {
-      ys.push_back(e.y1);
-      ys.push_back(e.y2);
-      ys.push_back(0.5 * e.y1 + 0.5 * e.y2);
-      ys.push_back(std::nextafter(e.y1, -kInf));
-      ys.push_back(std::nextafter(e.y2, kInf));
-    }
-    for (double y : ys) {
-      const std::vector<int> visits = visitsAt(search, edges.size(), y);
-      for (std::size_t k = 0; k < edges.size(); ++k) {
-        const double ymin = std::min(edges[k].y1, edges[k].y2);
-        const double ymax = std::max(edges[k].y1, edges[k].y2);
-        if (ymin <= y && y <= ymax) {
-          EXPECT_EQ(visits[k], 1) << name << ": edge " << k << " at y = " << y;
-        } else {
-          EXPECT_LE(visits[k], 1) << name << ": edge " << k << " at y = " << y;
-        }
-      }
-      if (std::isnan(y)) {
-        for (int v : visits) EXPECT_EQ(v, 0) << name << ": NaN is offered an edge";
-      }
-    }
-  }
+  for (const Case& c : cases) EXPECT_EQ(edgesOf(c.xv, c.yv), c.edges) << c.name;
 }
 
 // An allocator that books every block and fails the request numbered failAt
@@ -170,16 +94,16 @@ TEST(EdgeSearch, OffersEveryEdgeThatReachesTheOrdinateExactlyOnce) {
 struct BookingAllocator {
   int failAt = -1;
   int requests = 0;
-  std::vector<std::size_t> obtained;  // sizes, in order
   std::vector<void*> blocks, released;
+  std::vector<std::size_t> sizes;
 
-  inzone::BlockAllocator allocator() { return {allocate, release, this}; }
+  zonetest::ZoneAllocator allocator() { return {allocate, release, this}; }
   static void* allocate(void* context, std::size_t bytes) {
     auto* self = static_cast<BookingAllocator*>(context);
     if (self->requests++ == self->failAt) return nullptr;
     void* p = std::malloc(bytes > 0 ? bytes : 1);
-    self->obtained.push_back(bytes);
     self->blocks.push_back(p);
+    self->sizes.push_back(bytes);
     return p;
   }
   static void release(void* context, void* block) {
@@ -187,49 +111,163 @@ struct BookingAllocator {
     self->released.push_back(block);
     std::free(block);
   }
+  // The bytes of the blocks not given back yet.
+  std::size_t held() const {
+    std::size_t bytes = 0;
+    for (std::size_t k = 0; k < blocks.size(); ++k)
+      if (std::find(released.begin(), released.end(), blocks[k]) == released.end()) bytes += sizes[k];
+    return bytes;
+  }
+  bool allReleased() const {
+    std::vector<void*> a = blocks, b = released;
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    return a == b;
+  }
 };
 
-TEST(EdgeSearch, TakesThreeBlocksAndGivesThemBackInOrder) {
-  const std::vector<Edge> edges = edgesOf({0, 4, 4, 0}, {0, 0, 4, 4});
+// A diamond around the origin: its edges that run left to their second end
+// have guard boxes (see ring_index.cpp); the same shifted far from 0 has none.
+const std::vector<double> kDiamondX = {0, 1, 0, -1}, kDiamondY = {-1, 0, 1, 0};
+
+TEST(RingIndex, HoldsOnlyTheZoneIndexesAfterItsSetUpAndGivesEveryBlockBack) {
   BookingAllocator booking;
-  std::size_t bytes = 0;
   {
-    const inzone::EdgeSearch search(edges.data(), edges.size(), booking.allocator());
-    ASSERT_TRUE(search.ready());
-    bytes = search.storageBytes();
+    const inzone::RingIndex index(kDiamondX.data(), kDiamondY.data(), 4, booking.allocator(), 1);
+    ASSERT_TRUE(index.ready());
+    EXPECT_GT(index.guardCount(), 0u);
+    EXPECT_EQ(index.storageBytes(), booking.held());
+    EXPECT_GT(index.storageBytes(), 0u);
   }
-  ASSERT_EQ(booking.obtained.size(), 3u);
-  // Four edges: two level-0 stripes and one on level 1, so three slots; the
-  // two vertical edges reach both stripes and are stored twice.
-  EXPECT_EQ(booking.obtained[0], 4 * sizeof(std::uint32_t));
-  EXPECT_EQ(booking.obtained[1], 3 * sizeof(std::uint32_t));
-  EXPECT_EQ(booking.obtained[2], 6 * sizeof(inzone::EdgeEntry));
-  EXPECT_EQ(bytes, booking.obtained[0] + booking.obtained[1] + booking.obtained[2]);
-  EXPECT_EQ(booking.released, booking.blocks);
-}
-
-TEST(EdgeSearch, FindsNothingWithoutItsStorage) {
-  const std::vector<Edge> edges = edgesOf({0, 4, 4, 0}, {0, 0, 4, 4});
-  for (int failAt = 0; failAt < 3; ++failAt) {
-    BookingAllocator booking;
-    booking.failAt = failAt;
+  EXPECT_TRUE(booking.allReleased());
+  // Every request in turn fails: no index, zeros, and every block back.
+  const int requests = booking.requests;
+  ASSERT_GE(requests, 4);
+  for (int failAt = 0; failAt < requests; ++failAt) {
+    BookingAllocator failing;
+    failing.failAt = failAt;
     {
-      const inzone::EdgeSearch search(edges.data(), edges.size(), booking.allocator());
-      EXPECT_FALSE(search.ready()) << failAt;
-      std::vector<std::uint8_t> in(1, 7), on(1, 7);
-      const double x = 2, y = 2;
-      inzone::classifyPoints(search, &x, &y, 1, in.data(), on.data());
-      EXPECT_EQ(in[0], 0) << failAt;
-      EXPECT_EQ(on[0], 0) << failAt;
+      const inzone::RingIndex index(kDiamondX.data(), kDiamondY.data(), 4, failing.allocator(), 1);
+      EXPECT_FALSE(index.ready()) << failAt;
+      const double x = 0.25, y = 0.25;
+      std::uint8_t in = 7, on = 7;
+      index.classify(&x, &y, 1, &in, &on, 1);
+      EXPECT_EQ(in, 0) << failAt;
+      EXPECT_EQ(on, 0) << failAt;
     }
-    EXPECT_EQ(booking.released, booking.blocks) << failAt;
+    EXPECT_TRUE(failing.allReleased()) << failAt;
   }
 }
 
-TEST(EdgeSearch, RefusesMoreEdgesThanItsEntryNumbersHold) {
-  // Not one edge is read: the count alone is refused.
-  const inzone::EdgeSearch search(nullptr, inzone::kMaxEdges + 1);
-  EXPECT_FALSE(search.ready());
+TEST(RingIndex, GuardsOnlyWhereTheBoxesAloneMightDifferAndExaminesFarPolygonsEdgeByEdge) {
+  struct Case {
+    const char* name;
+    std::vector<double> xv, yv;
+    bool guards, everyPoint;
+  };
+  const std::vector<double> shifted = {1000, 1001, 1000, 999};
+  const std::vector<Case> cases = {
+      {"diamond around the origin", kDiamondX, kDiamondY, true, false},
+      {"the diamond at x = 1000", shifted, kDiamondY, false, false},
+      {"an axis-parallel square around the origin", {-1, 1, 1, -1}, {-1, -1, 1, 1}, false, false},
+      {"a vertical edge at x = 0", {0, 0, 1}, {0, 1, 0.5}, true, false},
+      {"a vertex at infinity", {0, 1, kInf}, {0, 0, 1}, false, true},
+      {"a vertex beyond 2^500", {0, 1, 1e160}, {0, 1e200, 0}, false, true},
+      {"no edges", {kNaN, kNaN}, {0, 0}, false, false},
+  };
+  for (const Case& c : cases) {
+    const inzone::RingIndex index(c.xv.data(), c.yv.data(), c.xv.size(), zonetest::heapAllocator(), 1);
+    ASSERT_TRUE(index.ready()) << c.name;
+    EXPECT_EQ(index.guardCount() > 0, c.guards) << c.name;
+    EXPECT_EQ(index.examinesEveryPoint(), c.everyPoint) << c.name;
+  }
+}
+
+// Points where a crossing decided by the edge's box alone is not inpolygon's,
+// with the answers of Octave's inpolygon itself (Octave 7.3): the rounded
+// cross product is 0, or its product with dy underflows to 0.
+TEST(Classify, InTheSliversLeftOfTheBoxesAsInpolygon) {
+  struct Case {
+    const char* name;
+    std::vector<double> xv, yv;
+    double x, y;
+    Flags want;
+  };
+  const double x0 = 0.3, y0 = 0.2;
+  const std::vector<Case> cases = {
+      {"a vertex at 1e-20 right of the point, its edge from x = 1", {1e-20, 1, 2}, {1e-20, -1, 2}, 0, 0,
+       {1, 0}},
+      {"one unit in the last place left of and below a vertex", {x0, 10.5, 20}, {y0, -5, 30},
+       std::nextafter(x0, -kInf), std::nextafter(y0, -kInf), {1, 0}},
+      {"5e-324 left of a vertical edge of height 0.5", {0, 0, 1}, {0, 0.5, 0.25}, -5e-324, 0.25, {1, 0}},
+  };
+  for (const Case& c : cases) {
+    for (unsigned threads : {1u, 4u}) {
+      const std::vector<Flags> got = classify(c.xv, c.yv, {c.x}, {c.y}, threads);
+      EXPECT_EQ(got[0], c.want) << c.name;
+      EXPECT_EQ(got[0], inzonefix::inpolygonPoint(c.xv, c.yv, c.x, c.y)) << c.name;
+    }
+  }
+}
+
+// Every vertex of random rings moved by up to three units in the last place
+// in each direction, at scales from tiny (subnormal differences) to large:
+// the points nearest to the slivers.
+TEST(Classify, AsInpolygonNextToEveryVertex) {
+  std::mt19937_64 rng(13);
+  std::uniform_int_distribution<int> size(3, 30);
+  std::normal_distribution<double> g(0, 1);
+  for (int trial = 0; trial < 120; ++trial) {
+    const double scale = std::pow(10.0, static_cast<double>(trial % 6) * 65.0 - 320.0);
+    const double shift = trial % 4 == 0 ? 0.0 : scale * static_cast<double>(trial % 3);
+    std::vector<double> xv, yv, x, y;
+    const int n = size(rng);
+    for (int k = 0; k < n; ++k) {
+      xv.push_back(shift + scale * g(rng));
+      yv.push_back(scale * g(rng));
+    }
+    for (int k = 0; k < n; ++k) {
+      for (int i = -3; i <= 3; ++i) {
+        for (int j = -3; j <= 3; ++j) {
+          double px = xv[static_cast<std::size_t>(k)], py = yv[static_cast<std::size_t>(k)];
+          for (int s = 0; s < std::abs(i); ++s) px = std::nextafter(px, i < 0 ? -kInf : kInf);
+          for (int s = 0; s < std::abs(j); ++s) py = std::nextafter(py, j < 0 ? -kInf : kInf);
+          x.push_back(px);
+          y.push_back(py);
+        }
+      }
+    }
+    expectAsInpolygon("near the vertices of ring " + std::to_string(trial), xv, yv, x, y);
+  }
+}
+
+// Enough points for several threads: the same flags on 1, 3 and 16 threads,
+// and inpolygon's.
+TEST(Classify, TheSameOnEveryThreadCount) {
+  std::mt19937_64 rng(17);
+  std::normal_distribution<double> g(0, 1);
+  std::vector<double> xv, yv;
+  for (int k = 0; k < 200; ++k) {
+    const double t = 6.283185307179586 * k / 200;
+    const double r = 1 + 0.3 * std::sin(7 * t);
+    xv.push_back(r * std::cos(t));
+    yv.push_back(r * std::sin(t));
+  }
+  std::vector<double> x, y;
+  for (int k = 0; k < 70000; ++k) {
+    x.push_back(g(rng));
+    y.push_back(g(rng));
+  }
+  for (std::size_t k = 0; k < xv.size(); ++k) {
+    x[k] = xv[k];
+    y[k] = yv[k];
+    x[200 + k] = std::nextafter(xv[k], -kInf);
+    y[200 + k] = std::nextafter(yv[k], -kInf);
+  }
+  const std::vector<Flags> one = classify(xv, yv, x, y, 1);
+  for (unsigned threads : {3u, 16u}) EXPECT_EQ(classify(xv, yv, x, y, threads), one) << threads;
+  for (std::size_t i = 0; i < x.size(); ++i)
+    ASSERT_EQ(one[i], inzonefix::inpolygonPoint(xv, yv, x[i], y[i])) << "point " << i;
 }
 
 // Cases whose answers come from Octave's inpolygon itself (Octave 7.3), and
@@ -410,9 +448,9 @@ TEST(InzoneRules, FirstBrokenRuleWins) {
       {"xv not double", 4, 2, p, p, other, v, InzoneRule::kVertexClass},
       {"yv not double", 4, 2, p, p, v, other, InzoneRule::kVertexClass},
       {"xv and yv counts", 4, 2, p, p, v, real(1, 5), InzoneRule::kVertexCount},
-      {"too many vertices", 4, 2, p, p, real(1, inzone::kMaxEdges + 1), real(inzone::kMaxEdges + 1, 1),
+      {"too many vertices", 4, 2, p, p, real(1, inzone::kMaxVertices + 1), real(inzone::kMaxVertices + 1, 1),
        InzoneRule::kVertexLimit},
-      {"as many vertices as can be", 4, 2, p, p, real(1, inzone::kMaxEdges), real(1, inzone::kMaxEdges),
+      {"as many vertices as can be", 4, 2, p, p, real(1, inzone::kMaxVertices), real(1, inzone::kMaxVertices),
        InzoneRule::kNone},
   };
   for (const Case& c : cases) {
