@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <vector>
 
+#include "core/parallel/pieces.h"
 #include "core/softexact/gauss_kronrod.h"
 #include "core/softexact/normal_tail.h"
 #include "core/softexact/soft_exact_paths.h"
@@ -833,26 +835,48 @@ Posterior posterior(const Density& d, double mean, double C, const Tolerance& to
   return posteriorWith(d, mean, C, tol, ws);
 }
 
-void integrals(const Density& d, const Normals& n, const Tolerance& tol, Estimate* out) {
-  Workspace ws(d);
-  for (std::size_t k = 0; k < n.count; ++k) {
-    out[k] = integralWith(d, n.mean[k * n.meanStep], n.C[k * n.CStep], tol, ws);
+namespace {
+
+// Runs pair(ws, k) for every k of [0, count) in pieces on up to threads
+// threads, each piece with its own workspace; an allocation that fails in
+// any piece is thrown here once every piece has ended.
+template <class Pair>
+void forPairs(const Density& d, std::size_t count, unsigned threads, const Pair& pair) {
+  const std::size_t pieces = parallel::piecesFor(count, threads, kMinPairsPerThread);
+  bool failed[parallel::kMaxThreads] = {};
+  parallel::forPieces(count, pieces, [&](std::size_t piece, std::size_t begin, std::size_t end) {
+    try {
+      Workspace ws(d);
+      for (std::size_t k = begin; k < end; ++k) pair(ws, k);
+    } catch (const std::bad_alloc&) {
+      failed[piece] = true;
+    }
+  });
+  for (std::size_t p = 0; p < pieces; ++p) {
+    if (failed[p]) throw std::bad_alloc();
   }
+}
+
+}  // namespace
+
+void integrals(const Density& d, const Normals& n, const Tolerance& tol, Estimate* out, unsigned threads) {
+  forPairs(d, n.count, threads, [&](Workspace& ws, std::size_t k) {
+    out[k] = integralWith(d, n.mean[k * n.meanStep], n.C[k * n.CStep], tol, ws);
+  });
 }
 
 void moments(const Density& d, const Normals& n, const Power* powers, std::size_t powerStep,
-             const Tolerance& tol, Estimate* out) {
-  Workspace ws(d);
-  for (std::size_t k = 0; k < n.count; ++k) {
+             const Tolerance& tol, Estimate* out, unsigned threads) {
+  forPairs(d, n.count, threads, [&](Workspace& ws, std::size_t k) {
     out[k] = momentWith(d, n.mean[k * n.meanStep], n.C[k * n.CStep], powers[k * powerStep], tol, ws);
-  }
+  });
 }
 
-void posteriors(const Density& d, const Normals& n, const Tolerance& tol, Posterior* out) {
-  Workspace ws(d);
-  for (std::size_t k = 0; k < n.count; ++k) {
+void posteriors(const Density& d, const Normals& n, const Tolerance& tol, Posterior* out,
+                unsigned threads) {
+  forPairs(d, n.count, threads, [&](Workspace& ws, std::size_t k) {
     out[k] = posteriorWith(d, n.mean[k * n.meanStep], n.C[k * n.CStep], tol, ws);
-  }
+  });
 }
 
 }  // namespace softexact

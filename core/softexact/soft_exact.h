@@ -30,9 +30,12 @@
 //    and not real otherwise; 0^0 is 1;
 //  - nothing keeps state and nothing allocates outside the call: every
 //    function may run on any number of threads at once, each call on its own
-//    arrays. The batch forms walk their pairs in order, one after another,
-//    and allocate only what the quadrature of the careful path needs, kept
-//    from pair to pair;
+//    arrays. The batch forms walk their pairs one after another on each of
+//    up to `threads` threads (pieces of at least kMinPairsPerThread pairs;
+//    one thread unless asked), each result the same whatever the number of
+//    threads, and allocate only what the quadrature of the careful path
+//    needs, kept from pair to pair within a piece; that allocation's
+//    std::bad_alloc reaches the caller after every thread has ended;
 //  - a finite value whose error analysis overflowed gets an infinite bound;
 //    a posterior whose mass is not known to half of itself (one that
 //    underflows) gets infinite bounds on its mean and variance.
@@ -148,11 +151,18 @@ struct Normals {
   std::size_t count = 0;
 };
 
-void integrals(const Density& d, const Normals& n, const Tolerance& tol, Estimate* out);
+// Pairs per thread below which a batch takes no further thread: one pair
+// costs from about 0.2 us, and starting a thread 50 to 250 us on the
+// virtual machines measured.
+constexpr std::size_t kMinPairsPerThread = 1024;
+
+void integrals(const Density& d, const Normals& n, const Tolerance& tol, Estimate* out,
+               unsigned threads = 1);
 // Element k takes powers[k * powerStep].
 void moments(const Density& d, const Normals& n, const Power* powers, std::size_t powerStep,
-             const Tolerance& tol, Estimate* out);
-void posteriors(const Density& d, const Normals& n, const Tolerance& tol, Posterior* out);
+             const Tolerance& tol, Estimate* out, unsigned threads = 1);
+void posteriors(const Density& d, const Normals& n, const Tolerance& tol, Posterior* out,
+                unsigned threads = 1);
 
 }  // namespace softexact
 

@@ -43,6 +43,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/parallel/pieces.h"
+
 namespace zonetest {
 
 // Boundary tolerance, also added to the largest vertex x to give xFar.
@@ -80,13 +82,10 @@ struct ZoneAllocator {
 // An allocator on the C library's heap.
 const ZoneAllocator& heapAllocator();
 
-// The thread count classify uses when none is given: the environment
-// variable SOFTZONE_NUM_THREADS, read on the first call only, when it is a
-// whole number from 1 to kZoneMaxThreads; otherwise (unset, empty, 0, or not
-// such a number) the number of cores, at most kZoneMaxThreads. 1 where the
-// build has no threads.
-unsigned zoneThreadSetting();
-constexpr unsigned kZoneMaxThreads = 256;
+// The thread count classify uses when none is given: the core's setting
+// (parallel::threadSetting, SOFTZONE_NUM_THREADS or the number of cores).
+inline unsigned zoneThreadSetting() { return parallel::threadSetting(); }
+constexpr unsigned kZoneMaxThreads = parallel::kMaxThreads;
 
 // An edge's bounding box and its two ends, as the edge list orders them.
 struct EdgeBox {
@@ -287,31 +286,10 @@ void classifyRange(const ZoneLayout& x, const Rule& rule, const double* points, 
   }
 }
 
-// How many pieces runInPieces cuts count items into: at most threads (and
-// kZoneMaxThreads), each of at least minPiece items, and 1 where the build
-// has no threads.
-std::size_t piecesFor(std::size_t count, unsigned threads, std::size_t minPiece);
-
-// Runs task(context, piece, begin, end) for each of the pieces of [0, count)
-// (piece p is [p * count / pieces, (p + 1) * count / pieces)), each on a
-// thread of its own but piece 0, which the calling thread takes; returns when
-// all have ended. A thread that cannot be started leaves its piece to the
-// calling thread.
-void runInPieces(std::size_t count, std::size_t pieces,
-                 void (*task)(const void* context, std::size_t piece, std::size_t begin,
-                              std::size_t end),
-                 const void* context);
-
-// runInPieces with a callable f(piece, begin, end).
-template <class F>
-void forPieces(std::size_t count, std::size_t pieces, const F& f) {
-  runInPieces(
-      count, pieces,
-      [](const void* context, std::size_t piece, std::size_t begin, std::size_t end) {
-        (*static_cast<const F*>(context))(piece, begin, end);
-      },
-      &f);
-}
+// The core's split of a batch among threads (core/parallel/pieces.h).
+using parallel::forPieces;
+using parallel::piecesFor;
+using parallel::runInPieces;
 
 // Lets the index's own tests read its layout.
 struct ZoneIndexProbe;

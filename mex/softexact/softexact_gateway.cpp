@@ -10,7 +10,9 @@
 // proportional to s * phi (status: the largest of the three). kind holds the
 // character codes of the kind's name (double(kind)); Mean, C, As, bs and p
 // are real full double matrices whose rows and columns each agree or are 1,
-// and the results have the broadcast's rows and columns.
+// and the results have the broadcast's rows and columns. Large broadcasts
+// run on the core's threads (SOFTZONE_NUM_THREADS, else every core); the
+// results never depend on their number.
 //
 // A broken rule is reported in the fault output when the caller asks for it:
 // the character codes of "<identifier> <message>" (empty when every rule
@@ -24,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "core/parallel/pieces.h"
 #include "core/softexact/soft_exact.h"
 #include "mex/host/mexhost.h"
 
@@ -211,7 +214,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     std::vector<double> column(N);
     if (op == 3) {
       std::vector<softexact::Posterior> out(N);
-      softexact::posteriors(density, normals, tol, out.data());
+      softexact::posteriors(density, normals, tol, out.data(), parallel::threadSetting());
       // mean, variance, mass, status, and the three bounds.
       for (int r = 0; r < count && r < faultSlot; ++r) {
         for (std::size_t k = 0; k < N; ++k) {
@@ -236,14 +239,14 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     } else {
       std::vector<softexact::Estimate> out(N);
       if (op == 1) {
-        softexact::integrals(density, normals, tol, out.data());
+        softexact::integrals(density, normals, tol, out.data(), parallel::threadSetting());
       } else {
         std::vector<softexact::Power> powers(N);
         for (std::size_t k = 0; k < N; ++k) {
           powers[k] = softexact::Power{args[2].data[k * args[2].step], args[3].data[k * args[3].step],
                                        args[4].data[k * args[4].step]};
         }
-        softexact::moments(density, normals, powers.data(), 1, tol, out.data());
+        softexact::moments(density, normals, powers.data(), 1, tol, out.data(), parallel::threadSetting());
       }
       for (int r = 0; r < count && r < faultSlot; ++r) {
         for (std::size_t k = 0; k < N; ++k) {

@@ -53,6 +53,11 @@
 %     I = softintegral('histogram', [0 0.5 1.2 2 3.1 4], p, 1.7, 0.3)
 %     I = softintegral('histogram', [0 0.5 1.2 2 3.1 4], p, linspace(-1, 5, 7), 0.3)
 %
+%   Threads: over a thousand elements of the broadcast are computed on
+%   several threads, as many as the environment variable
+%   SOFTZONE_NUM_THREADS says (read once per session), else one per core;
+%   the results never depend on their number.
+%
 %   See also: softmoment, softposterior, softdens, softstat.
 
 function [I, err, status] = softintegral(kind, limits, values, Mean, C, varargin)

@@ -470,7 +470,7 @@ def softintegral(kind, limits, values, Mean, C, *, AbsTol=1e-300, RelTol=1e-10, 
         status is 0 when err <= max(AbsTol, RelTol*|I|).
     threads : int, optional
         Most threads (at least 1; default the core's setting,
-        ``SOFTZONE_NUM_THREADS`` or one per core; at least 8192 pairs each).
+        ``SOFTZONE_NUM_THREADS`` or one per core; at least 1024 pairs each).
 
     Returns
     -------

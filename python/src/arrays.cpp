@@ -4,7 +4,7 @@
 #include <limits>
 #include <string>
 
-#include "core/zonetest/zone_index.h"
+#include "core/parallel/pieces.h"
 
 namespace pyfront {
 
@@ -215,7 +215,7 @@ unsigned readThreads(py::handle obj) {
 }
 
 unsigned coreThreads(unsigned requested) {
-  return requested == 0 ? zonetest::zoneThreadSetting() : requested;
+  return requested == 0 ? parallel::threadSetting() : requested;
 }
 
 }  // namespace pyfront

@@ -63,7 +63,7 @@ std::vector<double> readEdges(py::handle obj, const char* name, std::size_t vert
 unsigned readThreads(py::handle obj);
 
 // The threads a computation asked for with readThreads runs on: the core's
-// setting (zonetest::zoneThreadSetting, SOFTZONE_NUM_THREADS or every core)
+// setting (parallel::threadSetting, SOFTZONE_NUM_THREADS or every core)
 // for 0, else the number given.
 unsigned coreThreads(unsigned requested);
 

@@ -1,8 +1,7 @@
 // The exact soft-data integrals for Python: the normalising integral, the
 // moments of a power factor and the posterior mean and variance over a batch
-// of normal densities, each with its error bound and status, split into
-// pieces on the core's threads (the zone index's runner, since the exact
-// integrals' batch functions walk their pairs on one thread). The Python layer broadcasts Mean, C, As, bs and p to one shape and
+// of normal densities, each with its error bound and status, on the core's
+// threads. The Python layer broadcasts Mean, C, As, bs and p to one shape and
 // passes each as a flat array of that many values, or of one value (repeated).
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
@@ -12,17 +11,12 @@
 #include <vector>
 
 #include "core/softexact/soft_exact.h"
-#include "core/zonetest/zone_index.h"
 #include "python/src/arrays.h"
 #include "python/src/bindings.h"
 
 namespace pyfront {
 
 namespace {
-
-// Pairs per thread below which another thread does not pay (an integral
-// costs some tenths of a microsecond).
-constexpr std::size_t kMinPairsPerThread = 1 << 13;
 
 [[noreturn]] void raiseFault(softexact::Fault f, const std::string& where = "") {
   throw py::value_error(std::string(softexact::faultMessage(f)) + where + " [" +
@@ -86,17 +80,6 @@ struct Call {
   unsigned threads = 0;  // as readThreads gives it
 };
 
-// Runs work(begin, end) over pieces of [0, count) of at least
-// kMinPairsPerThread pairs, on up to the call's threads. work must not throw:
-// the storage it writes is obtained before.
-template <class Work>
-void forPieces(const Call& call, const Work& work) {
-  const std::size_t pieces =
-      zonetest::detail::piecesFor(call.count, coreThreads(call.threads), kMinPairsPerThread);
-  zonetest::detail::forPieces(call.count, pieces,
-                              [&](std::size_t, std::size_t begin, std::size_t end) { work(begin, end); });
-}
-
 Call readCall(const std::string& kind, py::handle limits, py::handle values, py::handle mean,
               py::handle C, std::size_t count, double absTol, double relTol, py::handle threads,
               DoubleArray& heldLimits, DoubleArray& heldValues) {
@@ -123,9 +106,8 @@ Call readCall(const std::string& kind, py::handle limits, py::handle values, py:
   return call;
 }
 
-softexact::Normals normalsOf(const Call& call, std::size_t begin, std::size_t end) {
-  return {call.mean.values.data + begin * call.mean.step, call.mean.step,
-          call.C.values.data + begin * call.C.step, call.C.step, end - begin};
+softexact::Normals normalsOf(const Call& call) {
+  return {call.mean.values.data, call.mean.step, call.C.values.data, call.C.step, call.count};
 }
 
 py::tuple integralCall(const std::string& kind, py::handle limits, py::handle values, py::handle mean,
@@ -142,10 +124,8 @@ py::tuple integralCall(const std::string& kind, py::handle limits, py::handle va
   std::vector<softexact::Estimate> out(count);
   {
     py::gil_scoped_release release;
-    forPieces(call, [&](std::size_t begin, std::size_t end) {
-      softexact::integrals(call.density, normalsOf(call, begin, end), call.tol, out.data() + begin);
-      store(out.data() + begin, end - begin, pv + begin, pb + begin, ps + begin);
-    });
+    softexact::integrals(call.density, normalsOf(call), call.tol, out.data(), coreThreads(call.threads));
+    store(out.data(), count, pv, pb, ps);
   }
   return py::make_tuple(value, bound, status);
 }
@@ -173,11 +153,9 @@ py::tuple momentCall(const std::string& kind, py::handle limits, py::handle valu
   std::vector<softexact::Estimate> out(count);
   {
     py::gil_scoped_release release;
-    forPieces(call, [&](std::size_t begin, std::size_t end) {
-      softexact::moments(call.density, normalsOf(call, begin, end), powers.data() + begin, 1,
-                         call.tol, out.data() + begin);
-      store(out.data() + begin, end - begin, pv + begin, pb + begin, ps + begin);
-    });
+    softexact::moments(call.density, normalsOf(call), powers.data(), 1, call.tol, out.data(),
+                       coreThreads(call.threads));
+    store(out.data(), count, pv, pb, ps);
   }
   return py::make_tuple(value, bound, status);
 }
@@ -203,13 +181,11 @@ py::tuple posteriorCall(const std::string& kind, py::handle limits, py::handle v
   std::vector<softexact::Posterior> out(count);
   {
     py::gil_scoped_release release;
-    forPieces(call, [&](std::size_t begin, std::size_t end) {
-      softexact::posteriors(call.density, normalsOf(call, begin, end), call.tol, out.data() + begin);
-      for (std::size_t k = begin; k < end; ++k) {
-        const softexact::Estimate* e[3] = {&out[k].mass, &out[k].mean, &out[k].variance};
-        for (int r = 0; r < 3; ++r) store(e[r], 1, pv[r] + k, pb[r] + k, ps[r] + k);
-      }
-    });
+    softexact::posteriors(call.density, normalsOf(call), call.tol, out.data(), coreThreads(call.threads));
+    for (std::size_t k = 0; k < count; ++k) {
+      const softexact::Estimate* e[3] = {&out[k].mass, &out[k].mean, &out[k].variance};
+      for (int r = 0; r < 3; ++r) store(e[r], 1, pv[r] + k, pb[r] + k, ps[r] + k);
+    }
   }
   return py::make_tuple(value[0], bound[0], status[0], value[1], bound[1], status[1], value[2],
                         bound[2], status[2]);

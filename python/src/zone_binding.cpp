@@ -163,7 +163,7 @@ py::tuple zonetestCall(py::handle points, py::handle nodes, py::handle edges, py
 void bindZone(py::module_& m) {
   m.def("zonetest", &zonetestCall, py::arg("points"), py::arg("nodes"), py::arg("edges"),
         py::arg("threads"));
-  m.def("thread_setting", &zonetest::zoneThreadSetting);
+  m.def("thread_setting", &parallel::threadSetting);
   py::class_<PreparedZone>(m, "PreparedZone")
       .def(py::init<py::handle, py::handle>(), py::arg("nodes"), py::arg("edges"))
       .def("classify", &PreparedZone::classify, py::arg("points"), py::arg("threads"))

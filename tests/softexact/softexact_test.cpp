@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -187,6 +189,60 @@ TEST(SoftExactProperties, UniformDensityGivesTheCdfDifference) {
   Density d;
   ASSERT_EQ(softexact::checkDensity(Shape::histogram, false, L, 2, &h, 1, d), Fault::none);
   EXPECT_EQ(softexact::integral(d, 0.0, 1.0, Tolerance{}).value, h);
+}
+
+// The bits of a double, so that equal NaNs compare equal.
+static std::uint64_t bitsOf(double v) {
+  std::uint64_t b;
+  std::memcpy(&b, &v, sizeof b);
+  return b;
+}
+
+// A batch split among threads gives every pair the bits of the one-thread
+// batch: the pieces' own workspaces, their bounds and the failure path of
+// the careful quadrature change nothing. The pairs mix the common case, the
+// careful path (RelTol 0), real powers by quadrature, a base that changes
+// sign and normals far outside the support, over more pieces than threads.
+TEST(SoftExactProperties, ThreadedBatchesEqualOneThread) {
+  const double L[] = {0.0, 0.5, 1.2, 2.0, 3.1, 4.0};
+  const double P[] = {0.2, 0.3, 0.4, 0.2, 0.2, 0.1};
+  Density d;
+  ASSERT_EQ(softexact::checkDensity(Shape::linear, false, L, 6, P, 6, d), Fault::none);
+  const std::size_t count = 7 * softexact::kMinPairsPerThread + 13;
+  std::vector<double> mean(count), C(count);
+  std::vector<Power> powers(count);
+  for (std::size_t k = 0; k < count; ++k) {
+    mean[k] = -6.0 + 16.0 * static_cast<double>((k * 7919) % count) / static_cast<double>(count);
+    C[k] = std::ldexp(1.0, static_cast<int>(k % 23) - 14);
+    const double p = (k % 5 == 0) ? 1.5 : static_cast<double>(k % 4);
+    powers[k] = {(k % 3 == 0) ? -1.0 : 1.0, 1.0, p};
+  }
+  const softexact::Normals n{mean.data(), 1, C.data(), 1, count};
+  for (const Tolerance tol : {Tolerance{}, Tolerance{1e-300, 0.0}}) {
+    std::vector<Estimate> a1(count), a7(count), m1(count), m7(count);
+    std::vector<softexact::Posterior> q1(count), q7(count);
+    softexact::integrals(d, n, tol, a1.data());
+    softexact::integrals(d, n, tol, a7.data(), 7);
+    softexact::moments(d, n, powers.data(), 1, tol, m1.data());
+    softexact::moments(d, n, powers.data(), 1, tol, m7.data(), 7);
+    softexact::posteriors(d, n, tol, q1.data());
+    softexact::posteriors(d, n, tol, q7.data(), 7);
+    for (std::size_t k = 0; k < count; ++k) {
+      ASSERT_EQ(bitsOf(a1[k].value), bitsOf(a7[k].value)) << k;
+      ASSERT_EQ(bitsOf(a1[k].bound), bitsOf(a7[k].bound)) << k;
+      ASSERT_EQ(a1[k].status, a7[k].status) << k;
+      ASSERT_EQ(bitsOf(m1[k].value), bitsOf(m7[k].value)) << k;
+      ASSERT_EQ(bitsOf(m1[k].bound), bitsOf(m7[k].bound)) << k;
+      ASSERT_EQ(m1[k].status, m7[k].status) << k;
+      const Estimate* e1[3] = {&q1[k].mass, &q1[k].mean, &q1[k].variance};
+      const Estimate* e7[3] = {&q7[k].mass, &q7[k].mean, &q7[k].variance};
+      for (int r = 0; r < 3; ++r) {
+        ASSERT_EQ(bitsOf(e1[r]->value), bitsOf(e7[r]->value)) << k;
+        ASSERT_EQ(bitsOf(e1[r]->bound), bitsOf(e7[r]->bound)) << k;
+        ASSERT_EQ(e1[r]->status, e7[r]->status) << k;
+      }
+    }
+  }
 }
 
 TEST(SoftExactProperties, BatchesEqualLoops) {

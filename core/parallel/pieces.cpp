@@ -1,24 +1,24 @@
-// The thread count setting and the split of a classification among threads.
-// Builds without std::thread (mingw-w64's win32 thread model, as the 32-bit
+// The thread count setting and the split of a batch among threads. Builds
+// without std::thread (mingw-w64's win32 thread model, as the 32-bit
 // Windows modules use) run every piece on the calling thread.
 #include <cstdlib>
 
-#include "core/zonetest/zone_index.h"
+#include "core/parallel/pieces.h"
 
 #if defined(__MINGW32__) && !defined(_GLIBCXX_HAS_GTHREADS)
-#define SOFTZONE_ZONE_THREADS 0
+#define SOFTZONE_THREADS 0
 #else
-#define SOFTZONE_ZONE_THREADS 1
+#define SOFTZONE_THREADS 1
 #include <exception>
 #include <thread>
 #endif
 
-namespace zonetest {
+namespace parallel {
 
 namespace {
 
-#if SOFTZONE_ZONE_THREADS
-// The setting as the environment gives it: a whole number 1..kZoneMaxThreads
+#if SOFTZONE_THREADS
+// The setting as the environment gives it: a whole number 1..kMaxThreads
 // in decimal, or 0 when there is none.
 unsigned parseThreadSetting(const char* text) {
   if (text == nullptr || *text == '\0') return 0;
@@ -26,7 +26,7 @@ unsigned parseThreadSetting(const char* text) {
   for (const char* c = text; *c != '\0'; ++c) {
     if (*c < '0' || *c > '9') return 0;
     value = value * 10 + static_cast<unsigned long>(*c - '0');
-    if (value > kZoneMaxThreads) return 0;
+    if (value > kMaxThreads) return 0;
   }
   return static_cast<unsigned>(value);
 }
@@ -34,11 +34,11 @@ unsigned parseThreadSetting(const char* text) {
 
 // The setting's value when the process first asks for it.
 unsigned readThreadSetting() {
-#if SOFTZONE_ZONE_THREADS
+#if SOFTZONE_THREADS
   const unsigned given = parseThreadSetting(std::getenv("SOFTZONE_NUM_THREADS"));
   if (given > 0) return given;
   const unsigned cores = std::thread::hardware_concurrency();
-  return cores == 0 ? 1 : (cores > kZoneMaxThreads ? kZoneMaxThreads : cores);
+  return cores == 0 ? 1 : (cores > kMaxThreads ? kMaxThreads : cores);
 #else
   return 1;
 #endif
@@ -46,16 +46,14 @@ unsigned readThreadSetting() {
 
 }  // namespace
 
-unsigned zoneThreadSetting() {
+unsigned threadSetting() {
   static const unsigned setting = readThreadSetting();
   return setting;
 }
 
-namespace detail {
-
 std::size_t piecesFor(std::size_t count, unsigned threads, std::size_t minPiece) {
-#if SOFTZONE_ZONE_THREADS
-  std::size_t pieces = threads > kZoneMaxThreads ? kZoneMaxThreads : threads;
+#if SOFTZONE_THREADS
+  std::size_t pieces = threads > kMaxThreads ? kMaxThreads : threads;
   if (minPiece == 0) minPiece = 1;
   if (pieces > count / minPiece) pieces = count / minPiece;
   return pieces > 1 ? pieces : 1;
@@ -71,14 +69,14 @@ void runInPieces(std::size_t count, std::size_t pieces,
                  void (*task)(const void* context, std::size_t piece, std::size_t begin,
                               std::size_t end),
                  const void* context) {
-#if SOFTZONE_ZONE_THREADS
-  if (pieces > kZoneMaxThreads) pieces = kZoneMaxThreads;
+#if SOFTZONE_THREADS
+  if (pieces > kMaxThreads) pieces = kMaxThreads;
   if (pieces > 1) {
     auto bound = [&](std::size_t p) {
       return static_cast<std::size_t>(static_cast<unsigned long long>(count) * p / pieces);
     };
-    std::thread workers[kZoneMaxThreads];
-    bool started[kZoneMaxThreads] = {};
+    std::thread workers[kMaxThreads];
+    bool started[kMaxThreads] = {};
     for (std::size_t p = 1; p < pieces; ++p) {
       try {
         workers[p] = std::thread(task, context, p, bound(p), bound(p + 1));
@@ -103,6 +101,4 @@ void runInPieces(std::size_t count, std::size_t pieces,
   task(context, 0, 0, count);
 }
 
-}  // namespace detail
-
-}  // namespace zonetest
+}  // namespace parallel
