@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/inzone/ring_edges.h"
+#include "core/parallel/pieces.h"
 
 // The rules' arithmetic must round exactly as inpolygon's does: every double
 // operation rounded to double, with no wider intermediates.
@@ -212,10 +213,8 @@ void RingIndex::classify(const double* x, const double* y, std::size_t count, st
     for (size_t p = 0; p < count; ++p) in[p] = on[p] = 0;
     return;
   }
-  zonetest::detail::forPieces(count, zonetest::detail::piecesFor(count, threads, kMinPiece),
-                              [&](size_t, size_t begin, size_t end) {
-                                classifyRange(x, y, begin, end, in, on);
-                              });
+  parallel::forPieces(count, parallel::piecesFor(count, threads, kMinPiece),
+                      [&](size_t, size_t begin, size_t end) { classifyRange(x, y, begin, end, in, on); });
 }
 
 // Classifies points [begin, end) on one thread, kBlock at a time: the block's
