@@ -110,14 +110,15 @@ bool within(double v) { return std::fabs(v) <= kBig; }
 }  // namespace
 
 RingIndex::RingIndex(const double* xv, const double* yv, std::size_t n,
-                     const zonetest::ZoneAllocator& allocator, unsigned threads)
+                     const zonetest::ZoneAllocator& allocator, unsigned threads, std::size_t points)
     : allocator_(allocator) {
-  build(xv, yv, n, threads);
+  build(xv, yv, n, threads, points);
 }
 
 // The vertices as x, y pairs and the rings' edges, the zone index over them,
 // then the guards; the two temporary blocks go back at the end.
-void RingIndex::build(const double* xv, const double* yv, std::size_t n, unsigned threads) {
+void RingIndex::build(const double* xv, const double* yv, std::size_t n, unsigned threads,
+                      std::size_t points) {
   if (n > kMaxVertices) return;
   edgeCount_ = ringEdgeCount(xv, yv, n);
   if (edgeCount_ == 0) {
@@ -135,9 +136,9 @@ void RingIndex::build(const double* xv, const double* yv, std::size_t n, unsigne
   fillRingEdges(xv, yv, n, ends.doubles());
   const zonetest::Polygon polygon{v, static_cast<std::int32_t>(n), ends.doubles(),
                                   static_cast<std::int32_t>(edgeCount_)};
-  edges_.emplace(polygon, allocator_, threads);
+  edges_.emplace(polygon, allocator_, threads, points);
   if (!edges_->ready()) return;
-  buildGuards(v, ends.doubles(), threads);
+  buildGuards(v, ends.doubles(), threads, points);
 }
 
 // Every point is examined edge by edge when a vertex of an edge lies beyond
@@ -145,7 +146,8 @@ void RingIndex::build(const double* xv, const double* yv, std::size_t n, unsigne
 // holds; otherwise the guards that are needed go into an index of their own,
 // each as a ring of two edges over its box, so that every vertex has two
 // edge ends and the index can use free cells.
-void RingIndex::buildGuards(const double* vertices, const double* ends, unsigned threads) {
+void RingIndex::buildGuards(const double* vertices, const double* ends, unsigned threads,
+                            std::size_t points) {
   auto endsOf = [&](size_t k) {
     const size_t a = static_cast<size_t>(ends[2 * k]) - 1;
     const size_t b = static_cast<size_t>(ends[2 * k + 1]) - 1;
@@ -199,7 +201,7 @@ void RingIndex::buildGuards(const double* vertices, const double* ends, unsigned
   }
   const zonetest::Polygon boxes{c, static_cast<std::int32_t>(2 * guards), p,
                                 static_cast<std::int32_t>(2 * guards)};
-  guards_.emplace(boxes, allocator_, threads);
+  guards_.emplace(boxes, allocator_, threads, points);
   ready_ = guards_->ready();
 }
 

@@ -82,10 +82,13 @@ class RingIndex {
 
  public:
   // Builds the index of the rings of the n vertices xv, yv with storage from
-  // allocator, on up to threads threads (0 and 1: the calling thread only).
+  // allocator, on up to threads threads (0 and 1: the calling thread only),
+  // for points points (kPointsUnknown: any number; only the zone index's
+  // grid depends on it, never the results).
   RingIndex(const double* xv, const double* yv, std::size_t n,
             const zonetest::ZoneAllocator& allocator = zonetest::heapAllocator(),
-            unsigned threads = zonetest::zoneThreadSetting());
+            unsigned threads = zonetest::zoneThreadSetting(),
+            std::size_t points = zonetest::kPointsUnknown);
   RingIndex(const RingIndex&) = delete;
   RingIndex& operator=(const RingIndex&) = delete;
 
@@ -106,8 +109,8 @@ class RingIndex {
                 std::uint8_t* on, unsigned threads = zonetest::zoneThreadSetting()) const;
 
  private:
-  void build(const double* xv, const double* yv, std::size_t n, unsigned threads);
-  void buildGuards(const double* vertices, const double* ends, unsigned threads);
+  void build(const double* xv, const double* yv, std::size_t n, unsigned threads, std::size_t points);
+  void buildGuards(const double* vertices, const double* ends, unsigned threads, std::size_t points);
   void classifyRange(const double* x, const double* y, std::size_t begin, std::size_t end,
                      std::uint8_t* in, std::uint8_t* on) const;
   void classifyByEveryEdge(double px, double py, std::uint8_t& in, std::uint8_t& on) const;

@@ -39,6 +39,11 @@ constexpr uint32_t kEndsPerSplit = 8;
 // more points to the stripes, more cost set-up time and memory.
 constexpr uint64_t kCellsPerEdge = 4;
 constexpr uint64_t kMinCells = uint64_t{1} << 14;
+// A grid for a known number of points has at most kCellsPerPoint cells per
+// point (a cell costs about as much to build as a free cell saves one
+// point), at least kFewestCells.
+constexpr uint64_t kCellsPerPoint = 4;
+constexpr uint64_t kFewestCells = 256;
 // A box over at most this many cells marks them one by one; a larger one
 // marks the corners of a rectangle of counts, summed over the whole grid
 // afterwards, so that no edge costs more than a constant beyond that sum.
@@ -56,6 +61,21 @@ size_t vertexOf(double end) { return static_cast<size_t>(static_cast<std::int32_
 // The number of ordinate buckets for Nedge edges.
 uint32_t bucketsFor(size_t edgeCount) {
   return static_cast<uint32_t>(std::max<size_t>(edgeCount / kEdgesPerBucket, 1));
+}
+
+// The grid's cell count for edgeCount edges: about kCellsPerEdge per edge and
+// at least kMinCells, and for a known number of points at least one per
+// point (up to kMinCells) but at most kCellsPerPoint per point, never fewer
+// than kFewestCells; at most 2^28.
+uint64_t gridCells(size_t edgeCount, size_t points) {
+  uint64_t target = std::max<uint64_t>(kCellsPerEdge * edgeCount, kMinCells);
+  if (points != kPointsUnknown) {
+    const uint64_t n = points;
+    target = std::max<uint64_t>(kCellsPerEdge * edgeCount, std::min<uint64_t>(n, kMinCells));
+    if (n < (uint64_t{1} << 60)) target = std::min<uint64_t>(target, kCellsPerPoint * n);
+    target = std::max<uint64_t>(target, kFewestCells);
+  }
+  return std::min<uint64_t>(target, uint64_t{1} << 28);
 }
 
 // Cells per unit over a range of the given width cut into n cells; 0 (every
@@ -229,8 +249,12 @@ ZoneIndex::ZoneIndex(const Polygon& polygon, const ZoneAllocator& allocator)
     : ZoneIndex(polygon, allocator, zoneThreadSetting()) {}
 
 ZoneIndex::ZoneIndex(const Polygon& polygon, const ZoneAllocator& allocator, unsigned threads)
+    : ZoneIndex(polygon, allocator, threads, kPointsUnknown) {}
+
+ZoneIndex::ZoneIndex(const Polygon& polygon, const ZoneAllocator& allocator, unsigned threads,
+                     std::size_t points)
     : allocator_(allocator) {
-  build(polygon, threads);
+  build(polygon, threads, points);
 }
 
 // Takes one block from the allocator and books it; a block of no bytes is
@@ -253,7 +277,7 @@ ZoneIndex::~ZoneIndex() {
 // bucket and marks the cells every small box covers; the large boxes; the
 // cells' answers; and the stripes with their entries. The blocks are
 // obtained in the order of Block.
-void ZoneIndex::build(const Polygon& polygon, unsigned threads) {
+void ZoneIndex::build(const Polygon& polygon, unsigned threads, std::size_t points) {
   ZoneLayout& x = layout_;
 
   // The right end of the test ray.
@@ -335,7 +359,7 @@ void ZoneIndex::build(const Polygon& polygon, unsigned threads) {
   // A free cell answers its points only when no vertex has an odd number of
   // edge ends (so that passing a vertex's height changes a count by an even
   // number) and every edge has finite coordinates.
-  if (evenDegrees && all.finite && edgeCount > 0 && !planGrid(edgeCount, all.xLo, all.xHi)) return;
+  if (evenDegrees && all.finite && edgeCount > 0 && !planGrid(edgeCount, points, all.xLo, all.xHi)) return;
   if (!markCells(spans, edgeCount)) return;
   if (!buildStripes(spans, edgeCount)) return;
   ready_ = true;
@@ -344,13 +368,12 @@ void ZoneIndex::build(const Polygon& polygon, unsigned threads) {
 // The grid's columns and rows over the edges' bounding box, its cells and
 // the lowest ordinate of every row; no grid (and nothing wrong) when the box
 // is not finite.
-bool ZoneIndex::planGrid(std::size_t edgeCount, double xLo, double xHi) {
+bool ZoneIndex::planGrid(std::size_t edgeCount, std::size_t points, double xLo, double xHi) {
   ZoneLayout& x = layout_;
   const double w = xHi - xLo;
   const double h = x.yHi - x.yLo;
   if (!std::isfinite(w) || !std::isfinite(h)) return true;
-  const uint64_t target =
-      std::min<uint64_t>(std::max<uint64_t>(kCellsPerEdge * edgeCount, kMinCells), uint64_t{1} << 28);
+  const uint64_t target = gridCells(edgeCount, points);
   uint64_t cols = 1, rows = 1;
   if (w > 0.0 && h > 0.0) {
     const double ratio = std::min(std::max(w / h, 1.0 / static_cast<double>(target)),

@@ -87,6 +87,9 @@ const ZoneAllocator& heapAllocator();
 inline unsigned zoneThreadSetting() { return parallel::threadSetting(); }
 constexpr unsigned kZoneMaxThreads = parallel::kMaxThreads;
 
+// The point count of an index built for any number of points.
+constexpr std::size_t kPointsUnknown = static_cast<std::size_t>(-1);
+
 // An edge's bounding box and its two ends, as the edge list orders them.
 struct EdgeBox {
   double ymin, ymax, xmin, xmax;
@@ -305,6 +308,12 @@ class ZoneIndex {
   // The same on up to threads threads (0 and 1: the calling thread only).
   // The outputs of classify do not depend on the thread count.
   ZoneIndex(const Polygon& polygon, const ZoneAllocator& allocator, unsigned threads);
+  // The same for a caller that knows how many points it will classify: the
+  // grid of free cells is sized for them (a few points get a small grid,
+  // which costs less to build than it could save), kPointsUnknown sizes it
+  // for any number. The outputs of classify do not depend on points.
+  ZoneIndex(const Polygon& polygon, const ZoneAllocator& allocator, unsigned threads,
+            std::size_t points);
   ~ZoneIndex();
   ZoneIndex(const ZoneIndex&) = delete;
   ZoneIndex& operator=(const ZoneIndex&) = delete;
@@ -360,8 +369,8 @@ class ZoneIndex {
 
   friend struct detail::ZoneIndexProbe;
 
-  void build(const Polygon& polygon, unsigned threads);
-  bool planGrid(std::size_t edgeCount, double xLo, double xHi);
+  void build(const Polygon& polygon, unsigned threads, std::size_t points);
+  bool planGrid(std::size_t edgeCount, std::size_t points, double xLo, double xHi);
   bool markCells(std::uint32_t* spans, std::size_t edgeCount);
   void finishCells(const std::uint32_t* marks);
   bool buildStripes(std::uint32_t* spans, std::size_t edgeCount);

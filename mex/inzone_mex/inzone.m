@@ -77,29 +77,43 @@
 %
 %   See also inpolygon, zonetest.
 function [in, on] = inzone (x, y, xv, yv)
+  ## The checks are written out with builtins only: a call on a small
+  ## polygon costs little more than the module itself.
   if (nargin ~= 4)
     print_usage ();
   end
-  if (~ (is_real_number (x) && is_real_number (y)))
+  if (~ ((isnumeric (x) || islogical (x)) && isreal (x) && (isnumeric (y) || islogical (y)) && isreal (y)))
     error ('softzone:inzone:XYClass', 'inzone: X and Y must be real numeric or logical arrays');
   end
-  if (~ isequal (size (x), size (y)))
+  sx = size (x);
+  sy = size (y);
+  if (numel (sx) ~= numel (sy) || any (sx ~= sy))
     error ('softzone:inzone:XYSize', 'inzone: X and Y must be arrays of the same size');
   end
-  if (~ (is_real_number (xv) && is_real_number (yv)))
+  if (~ ((isnumeric (xv) || islogical (xv)) && isreal (xv) && (isnumeric (yv) || islogical (yv)) && isreal (yv)))
     error ('softzone:inzone:XVYVClass', 'inzone: XV and YV must be real numeric or logical vectors');
   end
-  if (~ (isvector (xv) && isvector (yv) && isequal (size (xv), size (yv))))
+  if (~ (isvector (xv) && isvector (yv) && size (xv, 1) == size (yv, 1) && size (xv, 2) == size (yv, 2)))
     error ('softzone:inzone:XVYVSize', 'inzone: XV and YV must be vectors of the same size');
   end
-  [in, on] = inzone_mex (full (double (x)), full (double (y)), full (double (xv)), full (double (yv)));
-  in = reshape (in, size (x));
-  on = reshape (on, size (x));
-end
-
-% True for a real array of numbers or logicals.
-function tf = is_real_number (a)
-  tf = (isnumeric (a) || islogical (a)) && isreal (a);
+  if (~ isa (x, 'double') || issparse (x))
+    x = full (double (x));
+  end
+  if (~ isa (y, 'double') || issparse (y))
+    y = full (double (y));
+  end
+  if (~ isa (xv, 'double') || issparse (xv))
+    xv = full (double (xv));
+  end
+  if (~ isa (yv, 'double') || issparse (yv))
+    yv = full (double (yv));
+  end
+  ## The module gives x's rows and columns; more dimensions need a reshape.
+  [in, on] = inzone_mex (x, y, xv, yv);
+  if (numel (sx) > 2)
+    in = reshape (in, sx);
+    on = reshape (on, sx);
+  end
 end
 
 %!test

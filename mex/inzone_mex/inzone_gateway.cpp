@@ -70,7 +70,8 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   bool done = false;
   {
     const inzone::RingIndex index(call.xv.data, call.yv.data,
-                                  static_cast<std::size_t>(call.xv.elements), kHostAllocator);
+                                  static_cast<std::size_t>(call.xv.elements), kHostAllocator,
+                                  zonetest::zoneThreadSetting(), static_cast<std::size_t>(call.x.elements));
     done = index.ready() && classifyInto(index, call, nlhs, plhs);
   }
   // The index has given its blocks back; nothing of the call is left but

@@ -85,7 +85,8 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   }
 
   {
-    const zonetest::ZoneIndex index(polygon, kHostAllocator);
+    const zonetest::ZoneIndex index(polygon, kHostAllocator, zonetest::zoneThreadSetting(),
+                                    static_cast<std::size_t>(N));
     index.classify(call.X.data, static_cast<std::size_t>(N), inFlags, onFlags);
     if (ring != nullptr) mxFree(ring);
   }

@@ -72,7 +72,7 @@ py::tuple inzoneCall(py::handle x, py::handle y, py::handle xv, py::handle yv, p
   {
     py::gil_scoped_release release;
     const unsigned used = coreThreads(requested);
-    const inzone::RingIndex index(vx.data, vy.data, vx.size, zonetest::heapAllocator(), used);
+    const inzone::RingIndex index(vx.data, vy.data, vx.size, zonetest::heapAllocator(), used, xs.size);
     ready = index.ready();
     if (ready) index.classify(xs.data, ys.data, xs.size, in, onFlags, used);
   }

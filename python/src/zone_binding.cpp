@@ -152,7 +152,8 @@ py::tuple zonetestCall(py::handle points, py::handle nodes, py::handle edges, py
   std::unique_ptr<zonetest::ZoneIndex> index;
   {
     py::gil_scoped_release release;
-    index = std::make_unique<zonetest::ZoneIndex>(polygon);
+    index = std::make_unique<zonetest::ZoneIndex>(polygon, zonetest::heapAllocator(), coreThreads(requested),
+                                                  xy.shape[0]);
   }
   if (!index->ready()) throw std::bad_alloc();
   return classifyInto(*index, xy, requested);

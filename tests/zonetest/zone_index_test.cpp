@@ -521,6 +521,51 @@ TEST(ClassifyPoints, AgreesWithThePlainRulesOnHardEdgeSets) {
   }
 }
 
+// The grid sized for a known number of points (a few points get a grid of
+// a few hundred cells, many the full grid) answers as the plain rules do on
+// every hard edge set, and the sizes follow the rule: at most 256 cells for
+// one point, no fewer than the full grid's for 10^6 points.
+TEST(ClassifyPoints, AGridSizedForThePointsAgreesWithThePlainRules) {
+  const std::vector<GeneratorCase> cases = {
+      {"axis-aligned", axisAligned, 1, 1}, {"comb", comb, 1, 1},
+      {"spiral", spiral, 2, 1},            {"far zigzag", farZigzag, 2, 1},
+      {"repeated vertices", repeatedVertices, 1, 1},
+  };
+  for (const GeneratorCase& c : cases) {
+    std::mt19937 rng(78);
+    for (int trial = 0; trial < 10; ++trial) {
+      const EdgeSet set = c.make(rng);
+      const std::vector<double> flat = zonefix::flatten(set.vertices);
+      const std::vector<Pt> pts = probes(set, rng);
+      const std::vector<double> xy = zonefix::flatten(pts);
+      const zonetest::Polygon polygon = zonefix::polygonOf(flat, set.edges);
+      const zonetest::ZoneIndex full(polygon, zonetest::heapAllocator(), 1);
+      const auto& fullLayout = zonetest::detail::ZoneIndexProbe::layout(full);
+      ASSERT_TRUE(fullLayout.gridOn) << c.name;
+      const std::size_t fullCells = std::size_t{fullLayout.gridCols} * fullLayout.gridRows;
+      for (const std::size_t points : {std::size_t{1}, std::size_t{100}, pts.size(), std::size_t{1000000}}) {
+        const zonetest::ZoneIndex index(polygon, zonetest::heapAllocator(), 1, points);
+        const auto& layout = zonetest::detail::ZoneIndexProbe::layout(index);
+        ASSERT_TRUE(layout.gridOn) << c.name;
+        const std::size_t cells = std::size_t{layout.gridCols} * layout.gridRows;
+        if (points == 1) {
+          EXPECT_LE(cells, 256u) << c.name;
+        }
+        if (points == 1000000) {
+          EXPECT_EQ(cells, fullCells) << c.name;
+        }
+        std::vector<std::uint8_t> in(pts.size()), on(pts.size());
+        index.classify(xy.data(), pts.size(), in.data(), on.data(), 1);
+        for (std::size_t i = 0; i < pts.size(); ++i) {
+          const Flags want = zonefix::reference(flat, set.edges, pts[i]);
+          ASSERT_EQ((Flags{in[i], on[i]}), want) << c.name << " for " << points << " points, trial " << trial
+                                                  << " point " << i << " (" << pts[i].x << ", " << pts[i].y << ")";
+        }
+      }
+    }
+  }
+}
+
 // An edge with a NaN ordinate has no place on the y axis: it reaches no
 // point, and the other edges classify as without it.
 TEST(ClassifyPoints, AnEdgeWithANanOrdinateReachesNoPoint) {

@@ -184,8 +184,8 @@ TEST_F(ZonetestGateway, StoresOnlyIntoTheOfferedSlots) {
 // What a call must ask of the host, block by block, for one edge set: the
 // default ring when no edge list is given, the boundary flags when the second
 // result has no slot, and the index's blocks sized and ordered as the core
-// plans them (with the free-cell grid's blocks where the edge set allows a
-// grid, without them for an open chain).
+// plans them for the call's points (with the free-cell grid's blocks where
+// the edge set allows a grid, without them for an open chain).
 struct RequestCase {
   const char* name;
   std::vector<zonefix::Pt> vertices;
@@ -216,7 +216,10 @@ TEST_F(ZonetestGateway, RequestsEveryBlockOnceAndReleasesIt) {
     ASSERT_FALSE(call.r.failed) << c.name;
 
     zonefix::RecordingAllocator plan;  // what the core's index asks for, block by block
-    { const zonetest::ZoneIndex index(zonefix::polygonOf(flat, edges), plan.allocator()); }
+    {  // the index of a call sizes its grid for the call's two points
+      const zonetest::ZoneIndex index(zonefix::polygonOf(flat, edges), plan.allocator(),
+                                      zonetest::zoneThreadSetting(), 2);
+    }
     std::vector<std::size_t> want;  // bytes of each block, in order of request
     if (c.edges.empty()) want.push_back(16 * c.vertices.size());
     if (c.nlhs < 2) want.push_back(2);  // one byte per point
@@ -251,7 +254,10 @@ TEST_F(ZonetestGateway, ReleasesInAFixedOrder) {
   const std::vector<double> flat = {0, 0, 1, 0, 1, 1, 0, 1};
   const std::vector<double> ring = zonefix::ring(4);
   zonefix::RecordingAllocator plan;
-  { const zonetest::ZoneIndex index(zonefix::polygonOf(flat, ring), plan.allocator()); }
+  {
+    const zonetest::ZoneIndex index(zonefix::polygonOf(flat, ring), plan.allocator(),
+                                    zonetest::zoneThreadSetting(), 1);
+  }
   std::vector<std::size_t> released;
   for (const Request& r : c.r.requests)
     if (r.kind == Request::Free) released.push_back(r.block);
