@@ -4,7 +4,7 @@ drawn as bench/softexact_bench.cpp draws them (means over the support and a
 little beyond, standard deviations from 0.04 to 4), on one thread; then the C++
 benchmark's own figure for the same integrals, and the ratio.
 
-    PYTHONPATH=build/python python3 bench/python_exact.py [BUILD_DIR] [--reps N]
+    PYTHONPATH=build/python /usr/bin/python3 bench/python_exact.py [BUILD_DIR] [--reps N]
 """
 import argparse
 import os

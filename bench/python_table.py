@@ -7,7 +7,7 @@ matplotlib; the binding's cost of a 1-point call; the memory a call takes
 beyond its results. "All cores" is the core's thread setting
 (SOFTZONE_NUM_THREADS, else one thread per core).
 
-    PYTHONPATH=build/python python3 bench/python_table.py [--quick] [--reps N]
+    PYTHONPATH=build/python /usr/bin/python3 bench/python_table.py [--quick] [--reps N]
 
 Shapes: the sine star r = 1 + 0.3 sin 8t (10^4 and 10^5 vertices), the disc of
 50,000 edges with 500 holes of 100 edges (an edge list), and Norway's border

@@ -3,7 +3,7 @@ shape that zone_table left in DIR as one ring of vertices, on the first
 min(N, 10**9 / E) points; writes DIR/matplotlib.txt and the inside flags to
 DIR/<id>.matplotlib.
 
-    python3 bench/zone_matplotlib.py DIR
+    /usr/bin/python3 bench/zone_matplotlib.py DIR
 """
 import os
 import sys

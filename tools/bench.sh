@@ -75,10 +75,10 @@ if [ -n "$have_octave_modules" ]; then
 else
   echo "The whole call from Octave and inpolygon were not measured: Octave or $build/mex/zonetest.mex is missing." >>"$notes"
 fi
-if python3 -c 'import matplotlib' 2>/dev/null; then
-  python3 bench/zone_matplotlib.py "$work"
+if /usr/bin/python3 -c 'import matplotlib' 2>/dev/null; then
+  /usr/bin/python3 bench/zone_matplotlib.py "$work"
 else
-  echo "matplotlib is not installed for python3: its column is left out (nothing is installed for it)." >>"$notes"
+  echo "matplotlib is not installed for /usr/bin/python3: its column is left out (nothing is installed for it)." >>"$notes"
 fi
 echo "inpolygon and matplotlib take one ring of vertices, so the disc with holes (an edge list) has no figure for them; they run on the first min(N, 10^9/E) points." >>"$notes"
 echo "The sorted walk runs on the first 5*10^9/E points (at most N) of each shape; its flags are compared with the index's on those points." >>"$notes"
