@@ -53,7 +53,7 @@
 %     I = softintegral('histogram', [0 0.5 1.2 2 3.1 4], p, 1.7, 0.3)
 %     I = softintegral('histogram', [0 0.5 1.2 2 3.1 4], p, linspace(-1, 5, 7), 0.3)
 %
-%   Threads: over a thousand elements of the broadcast are computed on
+%   Threads: broadcasts of a few thousand elements and more are computed on
 %   several threads, as many as the environment variable
 %   SOFTZONE_NUM_THREADS says (read once per session), else one per core;
 %   the results never depend on their number.

@@ -41,7 +41,7 @@
 %     L = [0 1 2 3]; s = [0 1 0.5 0];
 %     M = softmoment('linear', L, s, 1.2, 0.5, 1, 0, reshape(0:4, 1, 1, []))
 %
-%   Threads: over a thousand elements of the broadcast are computed on
+%   Threads: broadcasts of a few thousand elements and more are computed on
 %   several threads, as many as the environment variable
 %   SOFTZONE_NUM_THREADS says (read once per session), else one per core;
 %   the results never depend on their number.

@@ -30,7 +30,7 @@
 %     [mu, v] = softposterior('histogram', [0 0.5 1.2 2 3.1 4], ...
 %                             [0.2 0.29 0.38 0.23 0.17], 1.7, 0.3)
 %
-%   Threads: over a thousand elements of the broadcast are computed on
+%   Threads: broadcasts of a few thousand elements and more are computed on
 %   several threads, as many as the environment variable
 %   SOFTZONE_NUM_THREADS says (read once per session), else one per core;
 %   the results never depend on their number.
