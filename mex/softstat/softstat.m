@@ -141,10 +141,10 @@
 %   p = [0.1 0.2 0.3 0.25 0.15] ./ diff(L) (normalised to 1),
 %   softdens(1, 6, L, p, 1.7, 0.3, 1e-6, 1e-6) returns 0.3140305 with errEst
 %   5.1e-7 and status 0; the true value is 0.3140086 (off by 2.2e-5, 43
-%   times the estimate). softmoment computes the same integral in closed
-%   form with an error bound (softmoment for the power factor, softposterior
-%   for the mean and variance of the density proportional to s * phi), for
-%   many Mean and C at once.
+%   times the estimate), and softstat's moments miss alike. softmoment
+%   computes them in closed form with an error bound (softintegral the
+%   integral alone, softposterior the mean and variance of the density
+%   proportional to s * phi), for many Mean and C at once.
 %
 %   See also softdens, zonetest, softintegral, softmoment, softposterior.
 
