@@ -464,20 +464,13 @@ Estimate histogramIntegral(const Density& d, double mean, double C, const Tolera
   return r;
 }
 
-// The moment for a whole power 0..kMaxWholePower: closed form per stretch,
-// quadrature for the stretches where the closed form would cancel.
-Estimate wholeMoment(const Density& d, double mean, double C, const Power& w,
-                     const Tolerance& tol, Workspace& ws) {
-  const double sd = std::sqrt(C);
-  const int p = static_cast<int>(w.p);
-  const double Y0 = std::fma(w.As, mean, w.bs);
-  const double Y1 = w.As * sd;
-  const bool cutRoot = (w.As != 0.0 && p > 0);
-  const double root = cutRoot ? -w.bs / w.As : 0.0;
-  CompensatedSum sum;
-  double bound = 0.0;
-  std::vector<Segment>& redo = ws.segments;
-  redo.clear();
+// Calls visit(o0, o1, x0, x1, s0, s1) for every stretch [x0, x1] of the
+// pieces whose values are not all zero, left to right: a piece cut at the
+// mean and, when cutRoot, at root (cutPiece), with the offsets of its ends
+// and the density's values there.
+template <class Visit>
+void forEachStretch(const Density& d, double mean, double C, double sd, bool cutRoot, double root,
+                    const Visit& visit) {
   for (std::size_t i = 0; i < d.pieces; ++i) {
     double sa = 0.0;
     double sb = 0.0;
@@ -492,25 +485,55 @@ Estimate wholeMoment(const Density& d, double mean, double C, const Power& w,
       const double x0 = cuts[k];
       const double x1 = cuts[k + 1];
       const Offset o1 = offsetOf(x1, mean, C, sd);
-      const double s0 = densityAt(a, b, sa, sb, x0);
-      const double s1 = densityAt(a, b, sa, sb, x1);
-      Bounded piece;
-      if (closedStretch(o0, o1, s0, s1, Y0, Y1, p, C, sd, piece)) {
-        sum.add(piece.value);
-        bound += piece.bound;
-      } else {
-        Segment g;
-        const bool root0 = cutRoot && x0 == root;
-        const bool root1 = cutRoot && x1 == root;
-        makeSegment(o0, o1, x0, x1, s0, s1, baseAt(w, x0, root0), baseAt(w, x1, root1), w.p, C,
-                    sd, g);
-        bound += baseErrorBound(
-            g, std::max(baseErrorAt(w, x0, root0), baseErrorAt(w, x1, root1)), std::max(s0, s1));
-        addSegment(g, (o0.hi + o0.lo >= 0.0) ? o1 : o0, sd, redo);
-      }
+      visit(o0, o1, x0, x1, densityAt(a, b, sa, sb, x0), densityAt(a, b, sa, sb, x1));
       o0 = o1;
     }
   }
+}
+
+// The quadrature segment of one stretch for the power w (false when the
+// power of its base is not real), and through baseBound what the base's
+// rounding at the stretch's ends can add to its integral.
+bool stretchSegment(const Power& w, bool cutRoot, double root, const Offset& o0, const Offset& o1,
+                    double x0, double x1, double s0, double s1, double C, double sd, Segment& g,
+                    double& baseBound) {
+  const bool root0 = cutRoot && x0 == root;
+  const bool root1 = cutRoot && x1 == root;
+  const bool real =
+      makeSegment(o0, o1, x0, x1, s0, s1, baseAt(w, x0, root0), baseAt(w, x1, root1), w.p, C, sd, g);
+  baseBound = baseErrorBound(g, std::max(baseErrorAt(w, x0, root0), baseErrorAt(w, x1, root1)),
+                             std::max(s0, s1));
+  return real;
+}
+
+// The moment for a whole power 0..kMaxWholePower: closed form per stretch,
+// quadrature for the stretches where the closed form would cancel.
+Estimate wholeMoment(const Density& d, double mean, double C, const Power& w,
+                     const Tolerance& tol, Workspace& ws) {
+  const double sd = std::sqrt(C);
+  const int p = static_cast<int>(w.p);
+  const double Y0 = std::fma(w.As, mean, w.bs);
+  const double Y1 = w.As * sd;
+  const bool cutRoot = (w.As != 0.0 && p > 0);
+  const double root = cutRoot ? -w.bs / w.As : 0.0;
+  CompensatedSum sum;
+  double bound = 0.0;
+  std::vector<Segment>& redo = ws.segments;
+  redo.clear();
+  forEachStretch(d, mean, C, sd, cutRoot, root,
+                 [&](const Offset& o0, const Offset& o1, double x0, double x1, double s0, double s1) {
+                   Bounded piece;
+                   if (closedStretch(o0, o1, s0, s1, Y0, Y1, p, C, sd, piece)) {
+                     sum.add(piece.value);
+                     bound += piece.bound;
+                     return;
+                   }
+                   Segment g;
+                   double baseBound = 0.0;
+                   stretchSegment(w, cutRoot, root, o0, o1, x0, x1, s0, s1, C, sd, g, baseBound);
+                   bound += baseBound;
+                   addSegment(g, (o0.hi + o0.lo >= 0.0) ? o1 : o0, sd, redo);
+                 });
   if (!redo.empty()) {
     // To 2^-47 of the value, or to half the tolerance if that is looser.
     integrateSegments(redo, 0.5 * tol.abs, std::max(kRefineRel, 0.5 * tol.rel), sum.value(), ws.panels,
@@ -535,40 +558,21 @@ Estimate realMoment(const Density& d, double mean, double C, const Power& w,
   double baseBound = 0.0;
   bool real = true;
   bool diverges = false;
-  for (std::size_t i = 0; i < d.pieces; ++i) {
-    double sa = 0.0;
-    double sb = 0.0;
-    pieceValues(d, i, sa, sb);
-    if (sa == 0.0 && sb == 0.0) continue;
-    const double a = limitOf(d, i);
-    const double b = limitOf(d, i + 1);
-    double cuts[4];
-    const int n = cutPiece(a, b, mean, cutRoot, root, cuts);
-    Offset o0 = offsetOf(cuts[0], mean, C, sd);
-    for (int k = 0; k + 1 < n; ++k) {
-      const double x0 = cuts[k];
-      const double x1 = cuts[k + 1];
-      const Offset o1 = offsetOf(x1, mean, C, sd);
-      const double s0 = densityAt(a, b, sa, sb, x0);
-      const double s1 = densityAt(a, b, sa, sb, x1);
-      Segment g;
-      const bool root0 = cutRoot && x0 == root;
-      const bool root1 = cutRoot && x1 == root;
-      if (!makeSegment(o0, o1, x0, x1, s0, s1, baseAt(w, x0, root0), baseAt(w, x1, root1), w.p,
-                       C, sd, g)) {
-        real = false;
-      }
-      baseBound += baseErrorBound(
-          g, std::max(baseErrorAt(w, x0, root0), baseErrorAt(w, x1, root1)), std::max(s0, s1));
-      // A power at or below -1 of a base that vanishes where the density
-      // does not: the integral diverges.
-      if (w.p <= -1.0 && ((g.singularNear && g.sNear > 0.0) || (g.singularFar && g.sFar > 0.0))) {
-        diverges = true;
-      }
-      addSegment(g, (o0.hi + o0.lo >= 0.0) ? o1 : o0, sd, segs);
-      o0 = o1;
-    }
-  }
+  forEachStretch(d, mean, C, sd, cutRoot, root,
+                 [&](const Offset& o0, const Offset& o1, double x0, double x1, double s0, double s1) {
+                   Segment g;
+                   double stretchBound = 0.0;
+                   if (!stretchSegment(w, cutRoot, root, o0, o1, x0, x1, s0, s1, C, sd, g, stretchBound)) {
+                     real = false;
+                   }
+                   baseBound += stretchBound;
+                   // A power at or below -1 of a base that vanishes where the
+                   // density does not: the integral diverges.
+                   if (w.p <= -1.0 && ((g.singularNear && g.sNear > 0.0) || (g.singularFar && g.sFar > 0.0))) {
+                     diverges = true;
+                   }
+                   addSegment(g, (o0.hi + o0.lo >= 0.0) ? o1 : o0, sd, segs);
+                 });
   Estimate r;
   if (!real || diverges) {
     r.value = real ? HUGE_VAL : NAN;
