@@ -62,15 +62,24 @@ py::array_t<T> newArray(std::size_t count) {
   return py::array_t<T>(static_cast<py::ssize_t>(count));
 }
 
-// Copies estimates into value, bound and status arrays at offset begin.
-void store(const softexact::Estimate* e, std::size_t n, double* value, double* bound,
-           std::int32_t* status) {
-  for (std::size_t k = 0; k < n; ++k) {
-    value[k] = e[k].value;
-    bound[k] = e[k].bound;
-    status[k] = static_cast<std::int32_t>(e[k].status);
+// The value, bound and status arrays of count results, filled one estimate
+// at a time (set may run without the GIL: the pointers are taken here).
+struct Results {
+  explicit Results(std::size_t count)
+      : value(newArray<double>(count)), bound(newArray<double>(count)),
+        status(newArray<std::int32_t>(count)), pv(value.mutable_data()), pb(bound.mutable_data()),
+        ps(status.mutable_data()) {}
+  void set(std::size_t k, const softexact::Estimate& e) const {
+    pv[k] = e.value;
+    pb[k] = e.bound;
+    ps[k] = static_cast<std::int32_t>(e.status);
   }
-}
+  py::array_t<double> value, bound;
+  py::array_t<std::int32_t> status;
+  double* pv;
+  double* pb;
+  std::int32_t* ps;
+};
 
 struct Call {
   softexact::Density density;
@@ -115,19 +124,14 @@ py::tuple integralCall(const std::string& kind, py::handle limits, py::handle va
                        py::handle threads) {
   DoubleArray l, v;
   const Call call = readCall(kind, limits, values, mean, C, count, absTol, relTol, threads, l, v);
-  auto value = newArray<double>(count);
-  auto bound = newArray<double>(count);
-  auto status = newArray<std::int32_t>(count);
-  double* pv = value.mutable_data();
-  double* pb = bound.mutable_data();
-  std::int32_t* ps = status.mutable_data();
+  const Results r(count);
   std::vector<softexact::Estimate> out(count);
   {
     py::gil_scoped_release release;
     softexact::integrals(call.density, normalsOf(call), call.tol, out.data(), coreThreads(call.threads));
-    store(out.data(), count, pv, pb, ps);
+    for (std::size_t k = 0; k < count; ++k) r.set(k, out[k]);
   }
-  return py::make_tuple(value, bound, status);
+  return py::make_tuple(r.value, r.bound, r.status);
 }
 
 py::tuple momentCall(const std::string& kind, py::handle limits, py::handle values, py::handle mean,
@@ -144,20 +148,15 @@ py::tuple momentCall(const std::string& kind, py::handle limits, py::handle valu
     if (softexact::checkPower(powers[k]) != softexact::Fault::none)
       raiseFault(softexact::Fault::powerNotFinite, " (element " + std::to_string(k) + ")");
   }
-  auto value = newArray<double>(count);
-  auto bound = newArray<double>(count);
-  auto status = newArray<std::int32_t>(count);
-  double* pv = value.mutable_data();
-  double* pb = bound.mutable_data();
-  std::int32_t* ps = status.mutable_data();
+  const Results r(count);
   std::vector<softexact::Estimate> out(count);
   {
     py::gil_scoped_release release;
     softexact::moments(call.density, normalsOf(call), powers.data(), 1, call.tol, out.data(),
                        coreThreads(call.threads));
-    store(out.data(), count, pv, pb, ps);
+    for (std::size_t k = 0; k < count; ++k) r.set(k, out[k]);
   }
-  return py::make_tuple(value, bound, status);
+  return py::make_tuple(r.value, r.bound, r.status);
 }
 
 py::tuple posteriorCall(const std::string& kind, py::handle limits, py::handle values,
@@ -165,30 +164,20 @@ py::tuple posteriorCall(const std::string& kind, py::handle limits, py::handle v
                         double relTol, py::handle threads) {
   DoubleArray l, v;
   const Call call = readCall(kind, limits, values, mean, C, count, absTol, relTol, threads, l, v);
-  // value, bound and status of the mass, the mean and the variance.
-  py::array_t<double> value[3] = {newArray<double>(count), newArray<double>(count), newArray<double>(count)};
-  py::array_t<double> bound[3] = {newArray<double>(count), newArray<double>(count), newArray<double>(count)};
-  py::array_t<std::int32_t> status[3] = {newArray<std::int32_t>(count), newArray<std::int32_t>(count),
-                                         newArray<std::int32_t>(count)};
-  double* pv[3];
-  double* pb[3];
-  std::int32_t* ps[3];
-  for (int r = 0; r < 3; ++r) {
-    pv[r] = value[r].mutable_data();
-    pb[r] = bound[r].mutable_data();
-    ps[r] = status[r].mutable_data();
-  }
+  // The mass, the mean and the variance.
+  const Results mass(count), mu(count), variance(count);
   std::vector<softexact::Posterior> out(count);
   {
     py::gil_scoped_release release;
     softexact::posteriors(call.density, normalsOf(call), call.tol, out.data(), coreThreads(call.threads));
     for (std::size_t k = 0; k < count; ++k) {
-      const softexact::Estimate* e[3] = {&out[k].mass, &out[k].mean, &out[k].variance};
-      for (int r = 0; r < 3; ++r) store(e[r], 1, pv[r] + k, pb[r] + k, ps[r] + k);
+      mass.set(k, out[k].mass);
+      mu.set(k, out[k].mean);
+      variance.set(k, out[k].variance);
     }
   }
-  return py::make_tuple(value[0], bound[0], status[0], value[1], bound[1], status[1], value[2],
-                        bound[2], status[2]);
+  return py::make_tuple(mass.value, mass.bound, mass.status, mu.value, mu.bound, mu.status,
+                        variance.value, variance.bound, variance.status);
 }
 
 }  // namespace
