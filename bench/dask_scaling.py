@@ -31,9 +31,6 @@ import argparse
 import logging
 import multiprocessing.resource_tracker
 import os
-import shutil
-import subprocess
-import tempfile
 import time
 import warnings
 
@@ -45,42 +42,22 @@ import distributed
 
 import softzone
 import softzone.dask as szd
+from bench_common import gmt_rings, ring_edges
 
 warnings.filterwarnings("ignore", "make_current is deprecated", DeprecationWarning)
 
 
 def country_border(code="FR"):
     """Nodes and edges of a country's rings from gmt-dcw, or a noisy star without gmt."""
-    rings = []
-    if shutil.which("gmt"):
-        # gmt leaves a session file (gmt.history) in its working folder.
-        with tempfile.TemporaryDirectory() as work:
-            text = subprocess.run(["gmt", "coast", "-E" + code, "-M"], capture_output=True, text=True,
-                                  cwd=work, check=True).stdout
-        ring = []
-        for line in text.splitlines():
-            if line.startswith(">"):
-                if ring:
-                    rings.append(np.array(ring))
-                ring = []
-            elif line.strip():
-                ring.append([float(v) for v in line.split()[:2]])
-        if ring:
-            rings.append(np.array(ring))
-        rings = [r[:-1] if np.array_equal(r[0], r[-1]) else r for r in rings if len(r) > 2]
-        name = "%s border, gmt-dcw" % code
+    rings = [r for r in gmt_rings(code) or [] if len(r) > 2]
+    name = "%s border, gmt-dcw" % code
     if not rings:
         t = np.linspace(0, 2 * np.pi, 10 ** 4, endpoint=False)
         r = 1 + 0.3 * np.sin(8 * t) + 0.05 * np.random.default_rng(5).standard_normal(t.size)
         rings = [np.column_stack([r * np.cos(t), r * np.sin(t)])]
         name = "noisy star"
-    nodes = np.concatenate(rings)
-    edges, first = [], 0
-    for r in rings:
-        k = np.arange(first, first + len(r))
-        edges.append(np.column_stack([k, np.roll(k, -1)]))
-        first += len(r)
-    return name, nodes, np.concatenate(edges)
+    nodes, edges = ring_edges(rings)
+    return name, nodes, edges
 
 
 def cluster(workers):

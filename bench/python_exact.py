@@ -10,20 +10,11 @@ import argparse
 import os
 import re
 import subprocess
-import time
 
 import numpy as np
 
 import softzone
-
-
-def least(fn, reps):
-    best = float("inf")
-    for _ in range(reps):
-        t0 = time.perf_counter()
-        fn()
-        best = min(best, time.perf_counter() - t0)
-    return best
+from bench_common import least
 
 
 def cxx_figures(build):

@@ -29,16 +29,13 @@ Semantics of the peers, where they differ from zonetest's:
 """
 import argparse
 import os
-import shutil
-import subprocess
 import sys
-import tempfile
-import time
 import tracemalloc
 
 import numpy as np
 
 import softzone
+from bench_common import gmt_rings, least, ring_edges
 
 
 def sine_star(count):
@@ -63,36 +60,10 @@ def disc_with_holes(outer, holes_x, holes_y, hole_edges):
     return rings, True
 
 
-def country(code):
-    """The rings of a country's border from gmt-dcw, or None without gmt."""
-    if shutil.which("gmt") is None:
-        return None
-    # gmt leaves a session file (gmt.history) in its working folder.
-    with tempfile.TemporaryDirectory() as work:
-        text = subprocess.run(["gmt", "coast", "-E" + code, "-M"], capture_output=True, text=True,
-                              cwd=work, check=True).stdout
-    rings, ring = [], []
-    for line in text.splitlines():
-        if line.startswith(">"):
-            if ring:
-                rings.append(np.array(ring))
-            ring = []
-        elif line.strip():
-            ring.append([float(v) for v in line.split()[:2]])
-    if ring:
-        rings.append(np.array(ring))
-    rings = [r[:-1] if len(r) > 1 and np.array_equal(r[0], r[-1]) else r for r in rings]
-    return rings, False
-
-
-def polygon_arrays(rings):
-    nodes = np.concatenate(rings)
-    edges, first = [], 0
-    for r in rings:
-        k = np.arange(first, first + len(r))
-        edges.append(np.column_stack([k, np.roll(k, -1)]))
-        first += len(r)
-    return nodes, np.concatenate(edges)
+def norway_rings():
+    """Norway's rings and that they are one polygon's, or None without gmt."""
+    rings = gmt_rings("NO")
+    return None if rings is None else (rings, False)
 
 
 def uniform_points(nodes, count, seed=1):
@@ -100,15 +71,6 @@ def uniform_points(nodes, count, seed=1):
     margin = 0.1 * (hi - lo)
     rng = np.random.default_rng(seed)
     return rng.uniform(lo - margin, hi + margin, size=(count, 2))
-
-
-def least(fn, reps):
-    best = float("inf")
-    for _ in range(reps):
-        t0 = time.perf_counter()
-        fn()
-        best = min(best, time.perf_counter() - t0)
-    return best
 
 
 def shapely_geometry(rings, holes):
@@ -149,7 +111,7 @@ def zone_rows(args, out):
     N = 10 ** 5 if args.quick else 10 ** 6
     shapes = [("sine star", sine_star(10 ** 4)), ("sine star", sine_star(10 ** 5)),
               ("disc with 500 holes (edge list)", disc_with_holes(50000, 25, 20, 100))]
-    norway = country("NO")
+    norway = norway_rings()
     if norway is not None:
         shapes.append(("Norway, gmt-dcw (edge list)", norway))
     cores = softzone._core.thread_setting()
@@ -160,7 +122,7 @@ def zone_rows(args, out):
     from shapely.prepared import prep
     from shapely.vectorized import contains
     for name, (rings, holes) in shapes:
-        nodes, edges = polygon_arrays(rings)
+        nodes, edges = ring_edges(rings)
         E = len(edges)
         points = uniform_points(nodes, N)
         given = None if len(rings) == 1 else edges
@@ -211,7 +173,7 @@ def inzone_rows(args, out):
     N = 10 ** 5 if args.quick else 10 ** 6
     shapes = [("sine star", sine_star(10 ** 4)), ("sine star", sine_star(10 ** 5)),
               ("disc with 500 holes (NaN-separated rings)", disc_with_holes(50000, 25, 20, 100))]
-    norway = country("NO")
+    norway = norway_rings()
     if norway is not None:
         shapes.append(("Norway, gmt-dcw (NaN-separated rings)", norway))
     out.append("")
@@ -220,7 +182,7 @@ def inzone_rows(args, out):
                "differ from matplotlib |")
     out.append("|---|---|---|---|---|---|---|---|---|")
     for name, (rings, holes) in shapes:
-        nodes, edges = polygon_arrays(rings)
+        nodes, edges = ring_edges(rings)
         xv, yv = nan_separated(rings)
         points = uniform_points(nodes, N)
         x, y = points[:, 0].copy(), points[:, 1].copy()
