@@ -68,14 +68,13 @@ uint32_t bucketsFor(size_t edgeCount) {
 // point (up to kMinCells) but at most kCellsPerPoint per point, never fewer
 // than kFewestCells; at most 2^28.
 uint64_t gridCells(size_t edgeCount, size_t points) {
-  uint64_t target = std::max<uint64_t>(kCellsPerEdge * edgeCount, kMinCells);
-  if (points != kPointsUnknown) {
-    const uint64_t n = points;
-    target = std::max<uint64_t>(kCellsPerEdge * edgeCount, std::min<uint64_t>(n, kMinCells));
-    if (n < (uint64_t{1} << 60)) target = std::min<uint64_t>(target, kCellsPerPoint * n);
-    target = std::max<uint64_t>(target, kFewestCells);
-  }
-  return std::min<uint64_t>(target, uint64_t{1} << 28);
+  constexpr uint64_t kMostCells = uint64_t{1} << 28;
+  const uint64_t perEdges = kCellsPerEdge * edgeCount;
+  if (points == kPointsUnknown) return std::min(std::max(perEdges, kMinCells), kMostCells);
+  const uint64_t n = points;
+  const uint64_t perPoints = n < (uint64_t{1} << 60) ? kCellsPerPoint * n : kMostCells;
+  const uint64_t target = std::min(std::max(perEdges, std::min(n, kMinCells)), perPoints);
+  return std::min(std::max(target, kFewestCells), kMostCells);
 }
 
 // Cells per unit over a range of the given width cut into n cells; 0 (every
