@@ -72,22 +72,37 @@ std::size_t boundOf(std::size_t count, std::size_t pieces, std::size_t p) {
   return p * q + static_cast<std::size_t>(static_cast<unsigned long long>(p) * r / pieces);
 }
 
+#if SOFTZONE_THREADS
+thread_local InterruptCheck* tlsCheck = nullptr;
+#else
+InterruptCheck* tlsCheck = nullptr;
+#endif
+
+// While a piece runs on the thread that installed a check, the check is
+// hidden: a run nested in the piece runs whole, so that the piece never
+// sees results a stopped run left unwritten.
+class InPiece {
+ public:
+  InPiece() : saved_(tlsCheck) { tlsCheck = nullptr; }
+  ~InPiece() { tlsCheck = saved_; }
+  InPiece(const InPiece&) = delete;
+  InPiece& operator=(const InPiece&) = delete;
+
+ private:
+  InterruptCheck* saved_;
+};
+
 // The pieces one after the other on the calling thread, the check (if any)
 // asked between them; false when it stopped them. An exception ends the run.
 bool runHere(std::size_t count, std::size_t pieces, Task task, const void* context,
              InterruptCheck* check) {
   for (std::size_t p = 0; p < pieces; ++p) {
     if (check != nullptr && p > 0 && check->poll()) return false;
+    const InPiece hidden;
     task(context, p, boundOf(count, pieces, p), boundOf(count, pieces, p + 1));
   }
   return true;
 }
-
-#if SOFTZONE_THREADS
-thread_local InterruptCheck* tlsCheck = nullptr;
-#else
-InterruptCheck* tlsCheck = nullptr;
-#endif
 
 #if SOFTZONE_THREADS
 
@@ -241,8 +256,19 @@ void runPiece(Pool& p, std::uint32_t serial, std::size_t n, std::size_t pieces) 
   endPieces(p, 1);
 }
 
+// Wakes one parked thread, which wakes the others (awaitRun): waking them
+// all costs the waker about 10 us a thread on a virtual machine, which the
+// calling thread should not spend before its own first piece. A thread that
+// found no run before the ticket changed is waiting by the time the mutex is
+// free, so the mutex need not be held for the wake-up itself.
+void wakeOne(Pool& p) {
+  { std::lock_guard<std::mutex> lock(p.m); }
+  p.wake.notify_one();
+}
+
 // Waits until the ticket shows a run after `seen` or the pool stops; the
-// ticket then.
+// ticket then. A thread woken for a run that still has pieces to hand out
+// wakes the other parked threads.
 std::uint64_t awaitRun(Pool& p, std::uint32_t seen) {
   std::uint64_t t = 0;
   auto news = [&] {
@@ -255,7 +281,10 @@ std::uint64_t awaitRun(Pool& p, std::uint32_t seen) {
     std::unique_lock<std::mutex> lock(p.m);
     p.wake.wait(lock, news);
   }
-  p.sleepers.fetch_sub(1);
+  if (p.sleepers.fetch_sub(1) > 1) {
+    const std::uint64_t now = p.ticket.load();
+    if (serialOf(now) == serialOf(t) && nextOf(now) < piecesOf(now)) p.wake.notify_all();
+  }
   return t;
 }
 
@@ -323,10 +352,7 @@ bool runOnPool(Pool& p, std::size_t count, std::size_t pieces, unsigned threads,
   }
   const std::uint32_t serial = (serialOf(p.ticket.load(std::memory_order_relaxed)) + 1) & 0xffffffu;
   p.ticket.store(ticketOf(serial, pieces, 0));
-  if (p.sleepers.load() > 0) {
-    std::lock_guard<std::mutex> lock(p.m);
-    p.wake.notify_all();
-  }
+  if (p.sleepers.load() > 0) wakeOne(p);
   if (!p.isStarted.load(std::memory_order_acquire)) {
     std::lock_guard<std::mutex> lock(gControl);
     if (!p.started) start(p);
@@ -336,7 +362,10 @@ bool runOnPool(Pool& p, std::size_t count, std::size_t pieces, unsigned threads,
   std::exception_ptr thrown;
   std::size_t n = 0;
   std::size_t taken = 0;
-  while (!asks(check, stopped, thrown) && takePiece(p, serial, n, taken)) runPiece(p, serial, n, taken);
+  while (!asks(check, stopped, thrown) && takePiece(p, serial, n, taken)) {
+    const InPiece hidden;
+    runPiece(p, serial, n, taken);
+  }
   if (stopped) skipRest(p, serial);
 
   auto allEnded = [&] { return p.remaining.load() == 0; };

@@ -37,7 +37,7 @@
 //    for the span of a call; the interruptible runs (runInChunks, forChunks)
 //    ask it between the calling thread's pieces and while that thread waits
 //    for the others, and stop handing out pieces once it says so. Plain runs
-//    (runInPieces) never stop early.
+//    (runInPieces) and runs nested in a piece never stop early.
 #ifndef CORE_PARALLEL_PIECES_H
 #define CORE_PARALLEL_PIECES_H
 

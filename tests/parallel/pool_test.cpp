@@ -344,6 +344,18 @@ TEST(Pool, AnInterruptStopsTheChunkedRunsAndOnlyThem) {
         EXPECT_FALSE(parallel::forChunks(100, threads, 1, 1, body));
         EXPECT_EQ(ran.load(), 0);
       }
+      // A run nested in a piece runs whole, the check hidden from it.
+      if (!throws) {
+        std::atomic<int> inner{0};
+        CountingCheck fresh{0, 3, false};  // the caller takes a piece before it fires
+        parallel::InterruptCheck outer(&CountingCheck::pending, &fresh);
+        parallel::forChunks(4, threads, 1, 1, [&](std::size_t, std::size_t) {
+          EXPECT_EQ(parallel::InterruptCheck::current(), nullptr);
+          EXPECT_TRUE(parallel::forChunks(50, 1, 1, 1, [&](std::size_t b, std::size_t e) { inner += static_cast<int>(e - b); }));
+        });
+        EXPECT_EQ(inner.load() % 50, 0);
+        EXPECT_GE(inner.load(), 50);
+      }
       std::atomic<int> plain{0};
       parallel::forPieces(8, 4, [&](std::size_t, std::size_t, std::size_t) { ++plain; });
       EXPECT_EQ(plain.load(), 4);
