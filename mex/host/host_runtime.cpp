@@ -1,0 +1,51 @@
+// The module's runtime as host_runtime.h describes it, on the backend's
+// unload hook and interrupt check and on the core's pool.
+#include "mex/host/host_runtime.h"
+
+#if defined(__unix__) || defined(__APPLE__)
+#include <pthread.h>
+#define MEXHOST_FORK_HANDLERS 1
+#endif
+
+namespace mexhost {
+
+namespace {
+
+// The releases the unload hook runs; a module registers one or two.
+constexpr int kMostReleases = 8;
+void (*gReleases[kMostReleases])() = {};
+
+// The unload hook: the releases, then the pool.
+void unloadHook() {
+  for (void (*release)() : gReleases) {
+    if (release != nullptr) release();
+  }
+  parallel::stopPool();
+}
+
+}  // namespace
+
+void holdRuntime() {
+  registerUnloadHook(&unloadHook);
+#if defined(MEXHOST_FORK_HANDLERS)
+  static const int forkHandlers =
+      pthread_atfork(parallel::prepareFork, parallel::parentAfterFork, parallel::childAfterFork);
+  (void)forkHandlers;
+#endif
+}
+
+void onUnload(void (*release)()) {
+  for (void (*&slot)() : gReleases) {
+    if (slot == release) return;
+    if (slot == nullptr) {
+      slot = release;
+      return;
+    }
+  }
+}
+
+InterruptWatch::InterruptWatch() {
+  if (const parallel::InterruptCheck::Pending pending = hostInterruptCheck()) check_.emplace(pending, nullptr);
+}
+
+}  // namespace mexhost
