@@ -10,4 +10,6 @@ softdens = $(softdens_core) $(mex_soft) mex/softdens/softdens_gateway.cpp
 softstat = $(softstat_core) $(mex_soft) mex/softstat/softstat_gateway.cpp
 softexact = $(softexact_core) $(mex_runtime) mex/softexact/softexact_gateway.cpp
 inzone_mex = $(inzone_core) $(mex_runtime) mex/inzone_mex/inzone_gateway.cpp
-modules = zonetest softdens softstat softexact inzone_mex
+mex_prepared = $(mex_runtime) mex/prepared/prepared.cpp
+zoneindex_mex = $(zonetest_core) $(mex_prepared) mex/zoneindex_mex/zoneindex_gateway.cpp
+modules = zonetest softdens softstat softexact inzone_mex zoneindex_mex

@@ -11,17 +11,8 @@ namespace mexhost {
 
 namespace {
 
-// The releases the unload hook runs; a module registers one or two.
-constexpr int kMostReleases = 8;
-void (*gReleases[kMostReleases])() = {};
-
-// The unload hook: the releases, then the pool.
-void unloadHook() {
-  for (void (*release)() : gReleases) {
-    if (release != nullptr) release();
-  }
-  parallel::stopPool();
-}
+// The unload hook: the pool's threads end before the module's code goes.
+void unloadHook() { parallel::stopPool(); }
 
 }  // namespace
 
@@ -32,16 +23,6 @@ void holdRuntime() {
       pthread_atfork(parallel::prepareFork, parallel::parentAfterFork, parallel::childAfterFork);
   (void)forkHandlers;
 #endif
-}
-
-void onUnload(void (*release)()) {
-  for (void (*&slot)() : gReleases) {
-    if (slot == release) return;
-    if (slot == nullptr) {
-      slot = release;
-      return;
-    }
-  }
 }
 
 InterruptWatch::InterruptWatch() {

@@ -1,21 +1,23 @@
-// What a module keeps between calls (the core's pool of threads, prepared
-// objects) and what its host must be told of it: the unload hook, the fork
-// handlers and the check for a pending interrupt.
+// What a module keeps between calls (the core's pool of threads) and what its
+// host must be told of it: the unload hook, the fork handlers and the check
+// for a pending interrupt.
 //
 // Rules a gateway relies on:
 //  - holdRuntime() at the start of mexFunction, in every module that runs on
-//    the core's threads or keeps objects between calls. Each call registers
-//    the module's unload hook with the host (Octave and MATLAB: mexAtExit,
-//    whose hook they run when they clear the module, on clear mex, clear
-//    functions, clear all, clear <name> and at exit); the first call of a
-//    load also registers the fork handlers (pthread_atfork where there is
-//    one), so that a forked child starts a pool of its own. The hook runs
-//    every release given to onUnload, then stops and joins the core's pool,
-//    so that none of the module's code runs once the host unloads it. A host
+//    the core's threads. Each call registers the module's unload hook with
+//    the host (Octave and MATLAB: mexAtExit, whose hook they run when they
+//    clear the function: clear functions, clear all, clear <name>, MATLAB's
+//    clear mex, and at exit); the first call of a load also registers the
+//    fork handlers (pthread_atfork where there is one), so that a forked
+//    child starts a pool of its own. The hook stops and joins the core's
+//    pool, so that none of the module's code runs on once the host unloads
+//    it; a later call starts the pool again. Octave runs the hook of a
+//    cleared function object when that object goes, which a function handle
+//    can delay while the module stays loaded for a newer one: the hook
+//    therefore touches nothing but the pool, and a module frees what it
+//    keeps between calls when its code is unloaded (mex/prepared). A host
 //    without an unload hook (the 32-bit Windows hosts) is told nothing; those
 //    builds have no threads;
-//  - onUnload(release): release runs in the unload hook, before the pool
-//    stops, once per hook; a function given twice runs once;
 //  - an InterruptWatch, for its lifetime, lets the core's interruptible runs
 //    on the calling thread learn of an interrupt the host has caught (Octave:
 //    the flag its signal handler sets, handled as Octave itself handles it:
@@ -37,9 +39,6 @@ namespace mexhost {
 
 // Registers the unload hook (and, once, the fork handlers); see the rules.
 void holdRuntime();
-
-// Adds release to what the unload hook runs.
-void onUnload(void (*release)());
 
 // The host's interrupt check on the calling thread while it lives.
 class InterruptWatch {

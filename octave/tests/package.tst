@@ -9,7 +9,7 @@
 %! assert (numel (info), 1);
 %! assert (info{1}.loaded);
 %! assert (! isempty (info{1}.maintainer) && ! isempty (info{1}.url));
-%! modules = {"zonetest", "softdens", "softstat", "inzone_mex", "softexact"};
+%! modules = {"zonetest", "softdens", "softstat", "inzone_mex", "softexact", "zoneindex_mex"};
 %! for name = [softzone(), modules]
 %!   where = which (name{1});
 %!   assert (strncmp (where, info{1}.dir, numel (info{1}.dir)), where);
