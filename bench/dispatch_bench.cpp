@@ -36,6 +36,43 @@ void tinyPiece(const void* context, std::size_t piece, std::size_t, std::size_t)
 
 std::size_t pieces() { return parallel::threadSetting(); }
 
+void BM_PoolBackToBack(benchmark::State& state) {
+  Slots slots{};
+  parallel::runInPieces(pieces(), pieces(), tinyPiece, &slots);  // the pool's start
+  for (auto _ : state) parallel::runInPieces(pieces(), pieces(), tinyPiece, &slots);
+  state.counters["threads"] = static_cast<double>(pieces());
+}
+
+// Times runs of task that each follow a pause of 5 ms, in which every thread
+// of the pool parks.
+void timeParked(benchmark::State& state, parallel::Task task, void* context) {
+  parallel::runInPieces(pieces(), pieces(), task, context);
+  for (auto _ : state) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const auto t0 = std::chrono::steady_clock::now();
+    parallel::runInPieces(pieces(), pieces(), task, context);
+    const auto t1 = std::chrono::steady_clock::now();
+    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+  }
+  state.counters["threads"] = static_cast<double>(pieces());
+}
+
+void BM_PoolParked(benchmark::State& state) {
+  Slots slots{};
+  timeParked(state, tinyPiece, &slots);
+}
+
+void BM_ThreadPerPiece(benchmark::State& state) {
+  Slots slots{};
+  std::vector<std::thread> threads(pieces());
+  for (auto _ : state) {
+    for (std::size_t p = 1; p < pieces(); ++p) threads[p] = std::thread(tinyPiece, &slots, p, 0, 0);
+    tinyPiece(&slots, 0, 0, 0);
+    for (std::size_t p = 1; p < pieces(); ++p) threads[p].join();
+  }
+  state.counters["threads"] = static_cast<double>(pieces());
+}
+
 // Each piece waits until every piece has begun (the count reaches a
 // multiple of the pieces).
 void meetingPiece(const void* context, std::size_t, std::size_t, std::size_t) {
@@ -54,45 +91,7 @@ void BM_PoolBackToBackAllAtWork(benchmark::State& state) {
 
 void BM_PoolParkedAllAtWork(benchmark::State& state) {
   std::atomic<std::size_t> met{0};
-  parallel::runInPieces(pieces(), pieces(), meetingPiece, &met);
-  for (auto _ : state) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    const auto t0 = std::chrono::steady_clock::now();
-    parallel::runInPieces(pieces(), pieces(), meetingPiece, &met);
-    const auto t1 = std::chrono::steady_clock::now();
-    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
-  }
-}
-
-void BM_PoolBackToBack(benchmark::State& state) {
-  Slots slots{};
-  parallel::runInPieces(pieces(), pieces(), tinyPiece, &slots);  // the pool's start
-  for (auto _ : state) parallel::runInPieces(pieces(), pieces(), tinyPiece, &slots);
-  state.counters["threads"] = static_cast<double>(pieces());
-}
-
-void BM_PoolParked(benchmark::State& state) {
-  Slots slots{};
-  parallel::runInPieces(pieces(), pieces(), tinyPiece, &slots);
-  for (auto _ : state) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    const auto t0 = std::chrono::steady_clock::now();
-    parallel::runInPieces(pieces(), pieces(), tinyPiece, &slots);
-    const auto t1 = std::chrono::steady_clock::now();
-    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
-  }
-  state.counters["threads"] = static_cast<double>(pieces());
-}
-
-void BM_ThreadPerPiece(benchmark::State& state) {
-  Slots slots{};
-  std::vector<std::thread> threads(pieces());
-  for (auto _ : state) {
-    for (std::size_t p = 1; p < pieces(); ++p) threads[p] = std::thread(tinyPiece, &slots, p, 0, 0);
-    tinyPiece(&slots, 0, 0, 0);
-    for (std::size_t p = 1; p < pieces(); ++p) threads[p].join();
-  }
-  state.counters["threads"] = static_cast<double>(pieces());
+  timeParked(state, meetingPiece, &met);
 }
 
 BENCHMARK(BM_PoolBackToBack)->Unit(benchmark::kMicrosecond);

@@ -28,15 +28,20 @@
 %
 %   See also zoneindex, zonetest.
 function [in, on] = classify (z, X)
-  if (nargin != 2)
-    print_usage ();
-  end
-  if (! isa (z, "zoneindex"))
-    error ("softzone:zoneindex:handle", "classify: Z must be a zone index made by zoneindex");
-  end
-  [in, on, fault] = zoneindex_mex (2, z.handle, X);
-  if (! isempty (fault))
-    zoneindex_raise ("classify", fault);
+  ## The call alone on the way that works: an m-file's every statement costs
+  ## a microsecond or more, so the checks run only when the call fails.
+  try
+    [in, on] = zoneindex_mex (2, z.handle, X);
+  catch err
+    if (nargin != 2)
+      print_usage ();
+    elseif (! isa (z, "zoneindex"))
+      error ("softzone:zoneindex:handle", "classify: Z must be a zone index made by zoneindex");
+    elseif (strncmp (err.identifier, "softzone:zoneindex:", 19))
+      ## The module's rule, under this function's name.
+      error (err.identifier, "classify: %s", regexprep (err.message, '^zoneindex_mex: ', ''));
+    end
+    rethrow (err);
   end
 end
 
