@@ -5,15 +5,21 @@ daemon thread is in a call; Ctrl-C (SIGINT, sent by ``timeout -s INT``)
 stops a long call with KeyboardInterrupt, every thread of the call stopped
 and nothing of it kept. Each case runs in a fresh interpreter with a setting
 of four threads, so that the pool has three threads on any machine."""
+import _thread
 import os
 import shutil
 import subprocess
 import sys
 import textwrap
+import threading
+import time
 
+import numpy as np
 import pytest
 
-PACKAGE_PARENT = os.path.dirname(os.path.dirname(os.path.abspath(__import__("softzone").__file__)))
+import softzone
+
+PACKAGE_PARENT = os.path.dirname(os.path.dirname(os.path.abspath(softzone.__file__)))
 
 # The setting of the scripts, and what every script begins with: the package
 # and a comb of teeth vertical teeth whose every horizontal line crosses
@@ -215,3 +221,28 @@ def test_sigint_stops_a_long_call(call, threads, tmp_path):
     assert pool in (0, 3)
     assert int(r["tasks"]) == 1 + pool
     assert r["next_call_right"] == "True"
+
+
+def test_an_interrupt_in_this_process_stops_the_call():
+    # _thread.interrupt_main is SIGINT's effect without a signal: the check
+    # between chunks runs Python's handler on this (the main) thread, with
+    # the GIL taken back, and the call raises KeyboardInterrupt. In process,
+    # so that the sanitizer runs cover the check.
+    teeth = 2000
+    x0 = np.arange(teeth) / teeth
+    xs = np.column_stack([x0, x0 + 0.5 / teeth, x0 + 0.5 / teeth, x0 + 1.0 / teeth]).ravel()
+    ys = np.tile([0.0, 0.0, 1.0, 1.0], teeth)
+    nodes = np.column_stack([np.append(xs, [1.0, 0.0]), np.append(ys, [-0.1, -0.1])])
+    points = np.random.default_rng(3).random((2_000_000, 2))
+    timer = threading.Timer(0.3, _thread.interrupt_main)
+    timer.start()
+    start = time.monotonic()
+    with pytest.raises(KeyboardInterrupt):
+        softzone.zonetest(points, nodes)
+        # Should the call end first (a very fast machine), wait for the
+        # interrupt here, so that it cannot reach a later test.
+        time.sleep(10)
+    timer.join()
+    assert time.monotonic() - start < 10
+    square = [[0, 0], [1, 0], [1, 1], [0, 1]]
+    assert softzone.zonetest(points[:1000], square)[0].all()

@@ -1,10 +1,11 @@
 // The core's runner and its pool: every item in the piece the split defines,
 // once, on any thread count; the pool's threads started once and shared;
 // exceptions, interrupts, runs from several threads, nested runs, stopping
-// and forking. ctest runs this program with SOFTZONE_NUM_THREADS=4, so that
-// the pool has three threads on any machine.
+// and forking. The program sets SOFTZONE_NUM_THREADS=4, so that the pool
+// has three threads on any machine.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <dirent.h>
 #include <pthread.h>
 #include <sys/wait.h>
@@ -26,6 +27,10 @@
 #include "core/parallel/pieces.h"
 
 namespace {
+
+// A setting of four threads, whatever the machine has or the environment
+// says: the core reads it at its first use, after this.
+const bool kFourThreads = setenv("SOFTZONE_NUM_THREADS", "4", 1) == 0;
 
 using Ids = std::vector<std::uint32_t>;
 
@@ -128,7 +133,7 @@ TEST(Pool, ChunkedRunsSplitAsDefinedOnEveryThreadCount) {
 }
 
 TEST(Pool, StartsOnceWithTheSettingsThreadsAndRunsPiecesTogether) {
-  ASSERT_EQ(parallel::threadSetting(), 4u) << "ctest runs this program with SOFTZONE_NUM_THREADS=4";
+  ASSERT_EQ(parallel::threadSetting(), 4u) << "the program sets SOFTZONE_NUM_THREADS=4 before the core reads it";
   // The baseline after one start and stop, so that a sanitizer's own
   // thread, which starts with the first thread, is in it.
   parallel::forPieces(4, 4, [](std::size_t, std::size_t, std::size_t) {});

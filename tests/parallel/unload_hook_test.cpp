@@ -2,10 +2,11 @@
 // core's pool registers the hook (mexhost::holdRuntime), and the hook, run
 // as a host runs it when it clears the module, stops and joins the pool; the
 // next call starts it again. One program per gateway, chosen by
-// UNLOAD_GATEWAY (1 zonetest, 2 inzone_mex, 3 softexact), each run with
-// SOFTZONE_NUM_THREADS=4.
+// UNLOAD_GATEWAY (1 zonetest, 2 inzone_mex, 3 softexact), each on a setting
+// of four threads.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,10 @@
 #include "mex/host/standin/standin.h"
 
 namespace {
+
+// A setting of four threads, whatever the machine has or the environment
+// says: the core reads it at its first use, after this.
+const bool kFourThreads = setenv("SOFTZONE_NUM_THREADS", "4", 1) == 0;
 
 // The inputs of a call on 100,000 points (pairs) that wants every thread.
 std::vector<const mxArray*> largeCall() {
@@ -46,7 +51,7 @@ std::vector<const mxArray*> largeCall() {
 }
 
 TEST(UnloadHook, StopsThePoolTheModulesCallsStarted) {
-  ASSERT_EQ(parallel::threadSetting(), 4u) << "ctest runs this program with SOFTZONE_NUM_THREADS=4";
+  ASSERT_EQ(parallel::threadSetting(), 4u) << "the program sets SOFTZONE_NUM_THREADS=4 before the core reads it";
   for (int round = 0; round < 2; ++round) {
     const standin::CallResult r = standin::call(mexFunction, 1, largeCall());
     ASSERT_FALSE(r.failed) << r.message;

@@ -6,6 +6,7 @@
 // name; the module's unload hook stops the pool and leaves the indexes.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -17,6 +18,10 @@
 #include "tests/zonetest/zone_fixtures.h"
 
 namespace {
+
+// A setting of four threads, whatever the machine has or the environment
+// says: the core reads it at its first use, after this.
+const bool kFourThreads = setenv("SOFTZONE_NUM_THREADS", "4", 1) == 0;
 
 using zonefix::Flags;
 using zonefix::Pt;
@@ -200,7 +205,7 @@ TEST_F(ZoneindexGateway, HandlesThatNameNoIndexAreRefusedByName) {
 }
 
 TEST_F(ZoneindexGateway, TheUnloadHookStopsThePoolAndLeavesTheIndexes) {
-  ASSERT_EQ(parallel::threadSetting(), 4u) << "ctest runs this program with SOFTZONE_NUM_THREADS=4";
+  ASSERT_EQ(parallel::threadSetting(), 4u) << "the program sets SOFTZONE_NUM_THREADS=4 before the core reads it";
   mxArray* handle = prepare({0, 0, 1, 0, 1, 1, 0, 1}, nullptr);
   std::vector<Pt> many;
   for (int i = 0; i < 100000; ++i) many.push_back({(i % 317) / 200.0 - 0.2, (i / 317) / 200.0 - 0.2});
