@@ -153,7 +153,7 @@ for name in interrupt_zonetest interrupt_inzone interrupt_classify interrupt_sof
         disp ('ok $name');
       end
       fflush (stdout);
-    end_unwind_protect" 1 4
+    end_unwind_protect" 1 6
 done
 
 echo "$passed passed, $failed failed"
