@@ -127,11 +127,13 @@ std::size_t chunksFor(std::size_t count, unsigned threads, std::size_t minPiece,
 bool runInChunks(std::size_t count, std::size_t pieces, unsigned threads, Task task, const void* context);
 
 // runInChunks of chunksFor(count, threads, minPiece, chunk) pieces with a
-// callable f(begin, end).
+// callable f(begin, end), on as many threads as piecesFor gives (each takes
+// at least minPiece items' worth of work).
 template <class F>
 bool forChunks(std::size_t count, unsigned threads, std::size_t minPiece, std::size_t chunk, const F& f) {
   return runInChunks(
-      count, chunksFor(count, threads, minPiece, chunk), threads,
+      count, chunksFor(count, threads, minPiece, chunk),
+      static_cast<unsigned>(piecesFor(count, threads, minPiece)),
       [](const void* context, std::size_t, std::size_t begin, std::size_t end) {
         (*static_cast<const F*>(context))(begin, end);
       },

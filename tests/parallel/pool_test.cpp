@@ -369,6 +369,23 @@ TEST(Pool, AnInterruptStopsTheChunkedRunsAndOnlyThem) {
   EXPECT_EQ(parallel::InterruptCheck::current(), nullptr);
 }
 
+TEST(Pool, AChunkedRunTakesTheThreadsItsItemsDeserve) {
+  struct Seen {
+    std::mutex m;
+    std::set<std::thread::id> ids;
+  };
+  // 40 items of at least 10 to a thread: 4 threads; 25 items: 2.
+  for (const auto& c : {std::pair<std::size_t, std::size_t>{40, 4}, {25, 2}, {9, 1}}) {
+    Seen seen;
+    parallel::forChunks(c.first, 64, 10, 1, [&](std::size_t, std::size_t) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      std::lock_guard<std::mutex> lock(seen.m);
+      seen.ids.insert(std::this_thread::get_id());
+    });
+    EXPECT_LE(seen.ids.size(), c.second) << c.first << " items";
+  }
+}
+
 TEST(Pool, ChunksOnlyWhereThreadsOrACheckWantThem) {
   EXPECT_EQ(parallel::chunksFor(100000, 1, 1024, 1000), 1u);
   EXPECT_EQ(parallel::chunksFor(1000, 4, 1024, 100), 1u);  // too few for a second thread
