@@ -187,7 +187,7 @@ std::atomic<Pool*> gPool{nullptr};
 // stay reachable (the fresh pool is built over the old one's storage).
 std::vector<std::thread>* gForsaken[16] = {};
 
-// The pool, built on first use; null when it cannot be built.
+// The pool, built on first use.
 Pool* thePool() {
   Pool* p = gPool.load(std::memory_order_acquire);
   if (p != nullptr) return p;
@@ -416,7 +416,7 @@ bool run(std::size_t count, std::size_t pieces, unsigned threads, Task task, con
   if (threads > kMaxThreads) threads = kMaxThreads;
   if (pieces > 1 && pieces <= kMaxChunks && threads > 1 && threadSetting() > 1) {
     Pool* p = thePool();
-    if (p != nullptr && !p->busy.exchange(true, std::memory_order_acquire)) {
+    if (!p->busy.exchange(true, std::memory_order_acquire)) {
       return runOnPool(*p, count, pieces, threads, task, context, check);
     }
   }
