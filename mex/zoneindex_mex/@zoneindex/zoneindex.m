@@ -22,8 +22,10 @@
 %   in the compiled module zoneindex_mex. Displayed, it shows the vertex and
 %   edge counts and the memory the index holds. Copies share one index,
 %   which is released when the last copy is cleared (clear z), by an
-%   onCleanup object inside z. save keeps node and edge (in every format),
-%   and load builds the index again.
+%   onCleanup object inside z. save keeps node and edge (Octave's text,
+%   binary and hdf5 formats, MAT -v7), and load builds the index again.
+%   (Octave 7.3's MAT -v6 writer cannot hold two objects of one class in a
+%   file, this class or any other: save such files with -v7.)
 %
 %   The index lives in the module that built it, and z keeps that module
 %   loaded: in Octave, clear all, clear functions, clear classes and pkg
@@ -134,21 +136,22 @@ end
 %! ## save and load keep the polygon and build the index again.
 %! z = zoneindex (node, edge);
 %! zr = zoneindex (node);
-%! file = [tempname() ".mat"];
-%! unwind_protect
-%!   for format = {"-text", "-binary", "-v7"}
-%!     warning ("off", "all", "local");
+%! for format = {"-text", "-binary", "-hdf5", "-v7"}
+%!   file = [tempname() ".mat"];
+%!   unwind_protect
+%!     lastwarn ("");
 %!     save (format{1}, file, "z", "zr");
+%!     assert (lastwarn (), "");  # nothing of the release hook is saved
 %!     loaded = load (file);
 %!     assert (class (loaded.z), "zoneindex");
 %!     assert (classify (loaded.z, X), classify (z, X));
 %!     [in, on] = classify (loaded.zr, X);
 %!     [in0, on0] = zonetest (X, node);
 %!     assert ({in, on}, {in0, on0});
-%!   end
-%! unwind_protect_cleanup
-%!   unlink (file);
-%! end_unwind_protect
+%!   unwind_protect_cleanup
+%!     unlink (file);
+%!   end_unwind_protect
+%! end
 
 %!test
 %! ## The display: counts and memory.
