@@ -33,7 +33,7 @@ constexpr double kGuardFloor = 0x1p501;
 // check is asked between chunks).
 constexpr size_t kMinPiece = 16384;
 constexpr size_t kBlock = 1024;
-constexpr size_t kChunk = kBlock;
+constexpr size_t kChunk = kBlock / 2;
 
 // Why the guard boxes suffice. Take an edge with dy != 0 and a point with
 // px < xmin and ymin <= py < ymax, all coordinates within ±kBig; inpolygon

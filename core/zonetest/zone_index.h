@@ -398,7 +398,7 @@ void ZoneIndex::classifyWith(const Rule& rule, const double* points, std::size_t
   // interrupt check is asked between chunks (points of a stopped call are
   // left unwritten).
   constexpr std::size_t kMinPiece = 16384;
-  constexpr std::size_t kChunk = 1024;
+  constexpr std::size_t kChunk = 512;
   detail::forChunks(count, threads, kMinPiece, kChunk, [&](std::size_t begin, std::size_t end) {
     detail::classifyRange(x, rule, points, begin, end, in, on);
   });
