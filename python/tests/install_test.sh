@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The README's offline install in a fresh venv, on a copy of the sources:
-#   python3 -m venv --system-site-packages .venv
+#   /usr/bin/python3 -m venv --system-site-packages .venv
 #   .venv/bin/pip install --no-index --no-build-isolation .
 # then an import from another folder and one call of each function.
 #
