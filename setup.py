@@ -105,6 +105,9 @@ class CMakeBuild(build_ext):
         target = self.get_ext_fullpath(ext.name)
         os.makedirs(os.path.dirname(target), exist_ok=True)
         shutil.copyfile(os.path.join(package_dir, built[0]), target)
+        # The version module CMake writes from the file VERSION.
+        shutil.copyfile(os.path.join(package_dir, "_version.py"),
+                        os.path.join(os.path.dirname(target), "_version.py"))
 
 
 setup(ext_modules=[CMakeExtension("softzone._core")], cmdclass={"build_ext": CMakeBuild})

@@ -9,10 +9,10 @@ cd "$(dirname "$0")/.."
 out=${1:-build/package}
 
 name=softzone
-version=$(sed -n 's/^Version: *//p' octave/package/DESCRIPTION)
-project_version=$(sed -n 's/^project(softzone VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-if [ "$version" != "$project_version" ]; then
-  echo "octave/package/DESCRIPTION has version $version, CMakeLists.txt has $project_version" >&2
+# The version is written once, in the file VERSION; DESCRIPTION gets it here.
+version=$(head -n 1 VERSION)
+if ! [[ $version =~ ^[0-9]+\.[0-9]+\.[0-9]+$ ]]; then
+  echo "VERSION must hold a version such as 1.2.3; it holds '$version'" >&2
   exit 1
 fi
 
@@ -20,7 +20,9 @@ stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 top="$stage/$name-$version"
 mkdir -p "$top/inst" "$top/src"
-cp octave/package/DESCRIPTION octave/package/INDEX octave/package/COPYING octave/package/NEWS "$top/"
+sed "s/^# Version:.*/Version: $version/" octave/package/DESCRIPTION >"$top/DESCRIPTION"
+[ "$(grep -c '^Version:' "$top/DESCRIPTION")" -eq 1 ] || { echo "DESCRIPTION: no place for the version" >&2; exit 1; }
+cp octave/package/INDEX octave/package/COPYING octave/package/NEWS "$top/"
 cp octave/package/Makefile "$top/src/Makefile"
 # The overview (help softzone) and the demo.
 cp octave/package/softzone.m octave/demo/softzone_demo.m "$top/inst/"

@@ -27,6 +27,9 @@ run_octave() {
 }
 
 run_octave "pkg install -local '$archive';"
+installed=$(run_octave "info = pkg ('list', 'softzone'); printf ('%s\n', info{1}.version);")
+[ "$installed" = "$(head -n 1 "$source_dir/VERSION")" ] ||
+  { echo "the package installs version '$installed', VERSION holds $(head -n 1 "$source_dir/VERSION")" >&2; exit 1; }
 run_octave "pkg load softzone; addpath('$source_dir/octave/tests'); run_test_files('$source_dir/octave/tests/package.tst');"
 run_octave "pkg load softzone; addpath('$source_dir/octave/tests'); names = unique ([softzone(), {'inzone_mex', 'softexact', 'softzone'}]); run_functions (names{:});"
 

@@ -1,7 +1,8 @@
 """setup.py's check of the interpreter it builds for: without numpy, wheel or
 setuptools the build stops before setuptools runs, with one message naming
 the interpreter and every missing part with its Debian package (rather than
-setuptools' "invalid command 'bdist_wheel'")."""
+setuptools' "invalid command 'bdist_wheel'"); and the package's version, in
+its metadata and as softzone.__version__, is the file VERSION's."""
 import os
 import subprocess
 import sys
@@ -32,6 +33,11 @@ def test_missing_parts_are_named_at_once(command, parts):
     assert "apt-get install" in out.stderr and "Traceback" not in out.stderr
 
 
-def test_a_query_runs_without_the_check():
+def test_a_query_runs_without_the_check_and_the_version_is_the_projects():
     out = run_setup("--version", isolated=False)
     assert out.returncode == 0 and "cannot be built" not in out.stderr
+    with open(os.path.join(os.path.dirname(SETUP), "VERSION")) as f:
+        version = f.read().strip()
+    assert out.stdout.strip().splitlines()[-1] == version
+    import softzone
+    assert softzone.__version__ == version
