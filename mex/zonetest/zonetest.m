@@ -35,7 +35,7 @@
 %     vectors to an edge's two ends: |cross| < tol, tol = 1.2207e-5, and
 %     only inside the edge's bounding box. Its width in distance is tol
 %     divided by the edge's length, in the data's own units: 1.2e-8 m
-%     beside a 1 km edge in metres, but 1.2e-3 degrees (about 130 m)
+%     beside a 1 km edge in metres, but 1.2e-3 degrees (up to 135 m)
 %     beside a 0.01-degree edge in degrees. A point off an axis-parallel
 %     edge by any amount lies outside that edge's bounding box and is not
 %     on it.

@@ -91,7 +91,7 @@ def zonetest(points, nodes, edges=None, *, threads=None):
     * the boundary band: a point is on an edge of length L when it lies in
       the edge's bounding box within 1.2207e-5 / L of the edge's line. In
       metres this is nothing (1.2e-8 m beside a 1 km edge); in degrees it
-      is not (1.2e-3 degrees, about 130 m, beside a 0.01-degree edge);
+      is not (1.2e-3 degrees, up to 135 m, beside a 0.01-degree edge);
     * the crossing band: a crossing of the ray up to
       ``1.2207e-5 * (xFar - x)`` left of the point still counts, where xFar
       is the largest vertex x (0 if every vertex x is below 0) plus
