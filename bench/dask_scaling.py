@@ -61,11 +61,13 @@ def country_border(code="FR"):
 
 
 def cluster(workers):
-    """A local cluster of single-threaded worker processes on 127.0.0.1 only."""
+    """A local cluster of single-threaded worker processes on 127.0.0.1 only: host binds the
+    scheduler, nannies and workers, the dashboard addresses their HTTP servers (which otherwise
+    listen on every interface)."""
     return distributed.LocalCluster(
         n_workers=workers, threads_per_worker=1, processes=True, host="127.0.0.1",
-        dashboard_address=None, scheduler_kwargs={"dashboard_address": "127.0.0.1:0"},
-        worker_dashboard_address="127.0.0.1:0", silence_logs=logging.CRITICAL)
+        dashboard_address="127.0.0.1:0", worker_dashboard_address="127.0.0.1:0",
+        silence_logs=logging.CRITICAL)
 
 
 def points_on_workers(nodes, count, chunk, seed=1):

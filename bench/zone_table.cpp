@@ -123,7 +123,7 @@ std::vector<const mxArray*> gatewayInputs(const BenchCase& benchCase, const std:
 double peakBytes(const standin::CallResult& r) {
   std::size_t live = 0, peak = 0;
   for (const standin::Request& q : r.requests) {
-    if (q.kind == standin::Request::Malloc) {
+    if (q.kind == standin::Request::kMalloc) {
       live += q.bytes;
     } else {
       live -= q.bytes;

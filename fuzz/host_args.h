@@ -25,7 +25,7 @@
 
 namespace fuzzargs {
 
-enum class ArgKind { Double, Logical, Int32, Char, Single, Complex, Sparse };
+enum class ArgKind { kDouble, kLogical, kInt32, kChar, kSingle, kComplex, kSparse };
 
 constexpr unsigned kDoubleClassBytes = 160;
 constexpr unsigned kOtherKinds = 6;
@@ -43,31 +43,31 @@ struct HostCall {
 // Decodes one shape byte for an array of the given kind.
 inline std::size_t decodeDim(std::uint8_t b, ArgKind kind) {
   if (b < kPlainDimBytes) return b;
-  if (kind == ArgKind::Sparse) return kHugeDims[b - kPlainDimBytes];
+  if (kind == ArgKind::kSparse) return kHugeDims[b - kPlainDimBytes];
   return b % 8u;
 }
 
 // Decodes one argument.
 inline const mxArray* readArg(fuzzbytes::ByteReader& in) {
   const std::uint8_t c = in.byte();
-  ArgKind kind = ArgKind::Double;
+  ArgKind kind = ArgKind::kDouble;
   if (c >= kDoubleClassBytes) kind = static_cast<ArgKind>(1 + (c - kDoubleClassBytes) % kOtherKinds);
   std::size_t m = decodeDim(in.byte(), kind);
   std::size_t n = decodeDim(in.byte(), kind);
-  if (kind == ArgKind::Sparse) return standin::makeSparse(m, n);
+  if (kind == ArgKind::kSparse) return standin::makeSparse(m, n);
   if (m * n > kMaxElements) n = kMaxElements / (m > 0 ? m : 1);
   std::vector<double> values;
-  if (kind == ArgKind::Double || kind == ArgKind::Complex) {
+  if (kind == ArgKind::kDouble || kind == ArgKind::kComplex) {
     for (std::size_t i = 0; i < m * n && !in.empty(); ++i) values.push_back(in.value());
   }
   switch (kind) {
-    case ArgKind::Double: return standin::makeDouble(m, n, values);
-    case ArgKind::Complex: return standin::makeComplex(m, n, values);
-    case ArgKind::Logical: return standin::makeClass(standin::ClassId::Logical, m, n);
-    case ArgKind::Int32: return standin::makeClass(standin::ClassId::Int32, m, n);
-    case ArgKind::Char: return standin::makeClass(standin::ClassId::Char, m, n);
-    case ArgKind::Single: return standin::makeClass(standin::ClassId::Single, m, n);
-    case ArgKind::Sparse: break;
+    case ArgKind::kDouble: return standin::makeDouble(m, n, values);
+    case ArgKind::kComplex: return standin::makeComplex(m, n, values);
+    case ArgKind::kLogical: return standin::makeClass(standin::ClassId::kLogical, m, n);
+    case ArgKind::kInt32: return standin::makeClass(standin::ClassId::kInt32, m, n);
+    case ArgKind::kChar: return standin::makeClass(standin::ClassId::kChar, m, n);
+    case ArgKind::kSingle: return standin::makeClass(standin::ClassId::kSingle, m, n);
+    case ArgKind::kSparse: break;
   }
   return standin::makeSparse(m, n);
 }
@@ -107,7 +107,7 @@ class ArgWriter {
     out_.byte(kDoubleClassBytes + static_cast<unsigned>(kind) - 1);
     out_.byte(mByte);
     out_.byte(nByte);
-    if (kind == ArgKind::Complex) {
+    if (kind == ArgKind::kComplex) {
       for (std::size_t i = 0; i < decodeDim(static_cast<std::uint8_t>(mByte), kind) *
                                       decodeDim(static_cast<std::uint8_t>(nByte), kind);
            ++i)

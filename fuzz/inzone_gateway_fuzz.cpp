@@ -23,7 +23,7 @@ constexpr int kArgCount = 4;
 // The flags of one result slot, after checking its class, shape and values.
 std::vector<std::uint8_t> flagsOf(const mxArray* out, const mxArray* x) {
   if (out == nullptr) fail("an offered result slot was left empty");
-  if (standin::classOf(out) != standin::ClassId::Logical) fail("a result is not logical");
+  if (standin::classOf(out) != standin::ClassId::kLogical) fail("a result is not logical");
   if (mxGetM(out) != mxGetM(x) || mxGetN(out) != mxGetN(x)) fail("a result has not the shape of x");
   std::vector<std::uint8_t> flags = standin::logicals(out);
   for (std::uint8_t f : flags)

@@ -25,7 +25,7 @@ std::string outcomeOf(const standin::CallResult& r) {
   std::string line;
   char text[64];
   for (const standin::Request& q : r.requests) {
-    std::snprintf(text, sizeof text, "%c%zu:%zu ", q.kind == standin::Request::Malloc ? 'm' : 'f',
+    std::snprintf(text, sizeof text, "%c%zu:%zu ", q.kind == standin::Request::kMalloc ? 'm' : 'f',
                   q.block, q.bytes);
     line += text;
   }
@@ -39,7 +39,7 @@ std::string outcomeOf(const standin::CallResult& r) {
     }
     std::snprintf(text, sizeof text, "%zux%zu:", mxGetM(out), mxGetN(out));
     line += text;
-    if (standin::classOf(out) == standin::ClassId::Logical) {
+    if (standin::classOf(out) == standin::ClassId::kLogical) {
       for (std::uint8_t b : standin::logicals(out)) line += static_cast<char>('0' + b);
     } else {
       for (double d : standin::doubles(out)) {

@@ -125,12 +125,12 @@ void zonetestGatewaySeeds() {
   add("zonetest_gateway_fuzz", ArgWriter(2, 2).doubles(2, 1, point).doubles(1, 4, {}).bytes());
   add("zonetest_gateway_fuzz", ArgWriter(0, 0).bytes());
   add("zonetest_gateway_fuzz", ArgWriter(2, 1).doubles(2, 1, point).bytes());
-  add("zonetest_gateway_fuzz", ArgWriter(2, 2).other(ArgKind::Int32, 2, 3).doubles(2, 4, square).bytes());
-  add("zonetest_gateway_fuzz", ArgWriter(2, 2).other(ArgKind::Complex, 2, 1).doubles(2, 4, square).bytes());
-  add("zonetest_gateway_fuzz", ArgWriter(2, 2).doubles(2, 1, point).other(ArgKind::Sparse, 2, 4).bytes());
-  add("zonetest_gateway_fuzz", ArgWriter(2, 2).other(ArgKind::Sparse, 2, 255).doubles(2, 4, square).bytes());
+  add("zonetest_gateway_fuzz", ArgWriter(2, 2).other(ArgKind::kInt32, 2, 3).doubles(2, 4, square).bytes());
+  add("zonetest_gateway_fuzz", ArgWriter(2, 2).other(ArgKind::kComplex, 2, 1).doubles(2, 4, square).bytes());
+  add("zonetest_gateway_fuzz", ArgWriter(2, 2).doubles(2, 1, point).other(ArgKind::kSparse, 2, 4).bytes());
+  add("zonetest_gateway_fuzz", ArgWriter(2, 2).other(ArgKind::kSparse, 2, 255).doubles(2, 4, square).bytes());
   add("zonetest_gateway_fuzz",
-      ArgWriter(2, 3).doubles(2, 1, point).doubles(2, 4, square).other(ArgKind::Logical, 2, 2).bytes());
+      ArgWriter(2, 3).doubles(2, 1, point).doubles(2, 4, square).other(ArgKind::kLogical, 2, 2).bytes());
   for (const std::vector<double>& edge :
        std::vector<std::vector<double>>{{1, 2, 0, 3}, {1, 5}, {0.99, 2}, {1, kNaN}, {-kInf, 1}}) {
     add("zonetest_gateway_fuzz", ArgWriter(2, 3)
@@ -149,7 +149,7 @@ void zonetestGatewaySeeds() {
                                    .doubles(2, 1, point)
                                    .doubles(2, 4, square)
                                    .doubles(2, 4, {1, 2, 2, 3, 3, 4, 4, 1})
-                                   .other(ArgKind::Char, 1, 1)
+                                   .other(ArgKind::kChar, 1, 1)
                                    .bytes());
   add("zonetest_gateway_fuzz", ArgWriter(2, 2).doubles(2, 0, {}).doubles(2, 4, square).bytes());
   add("zonetest_gateway_fuzz",
@@ -295,7 +295,7 @@ void softGatewaySeeds(bool power) {
   add(harness, ArgWriter(3, argCount - 1).bytes());
   add(harness, ArgWriter(3, 0).bytes());
   ArgWriter classes(3, argCount);
-  classes.other(ArgKind::Int32, 1, 1).scalar(4).row({0, 1, 2, 3}).other(ArgKind::Single, 1, 3);
+  classes.other(ArgKind::kInt32, 1, 1).scalar(4).row({0, 1, 2, 3}).other(ArgKind::kSingle, 1, 3);
   add(harness, classes.bytes());
 }
 
@@ -339,8 +339,8 @@ void inzoneGatewaySeeds() {
   }
   add("inzone_gateway_fuzz", ArgWriter(2, 3).row(x).row(y).row(xvs[0]).bytes());
   add("inzone_gateway_fuzz", ArgWriter(3, 4).row(x).row(y).row(xvs[0]).row(yvs[0]).bytes());
-  add("inzone_gateway_fuzz", ArgWriter(2, 4).other(ArgKind::Single, 1, 2).row(y).row(xvs[0]).row(yvs[0]).bytes());
-  add("inzone_gateway_fuzz", ArgWriter(2, 4).row(x).row(y).other(ArgKind::Sparse, 1, 255).row(yvs[0]).bytes());
+  add("inzone_gateway_fuzz", ArgWriter(2, 4).other(ArgKind::kSingle, 1, 2).row(y).row(xvs[0]).row(yvs[0]).bytes());
+  add("inzone_gateway_fuzz", ArgWriter(2, 4).row(x).row(y).other(ArgKind::kSparse, 1, 255).row(yvs[0]).bytes());
   add("inzone_gateway_fuzz", ArgWriter(2, 4).row(x).row({1, 2}).row(xvs[0]).row(yvs[0]).bytes());
 }
 

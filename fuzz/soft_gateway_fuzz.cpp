@@ -58,7 +58,7 @@ std::vector<double> resultsOf(const standin::CallResult& r, int nlhs) {
   for (std::size_t i = 0; i < offered; ++i) {
     const mxArray* out = r.outputs[i];
     if (out == nullptr) fail("an offered result slot was left empty");
-    if (standin::classOf(out) != standin::ClassId::Double || mxIsComplex(out))
+    if (standin::classOf(out) != standin::ClassId::kDouble || mxIsComplex(out))
       fail("a result is not a real double");
     if (mxGetM(out) != 1 || mxGetN(out) != 1) fail("a result is not 1 x 1");
     values.push_back(standin::doubles(out)[0]);

@@ -23,7 +23,7 @@ constexpr int kArgCount = 3;
 // The flags of one result slot, after checking it is a 1 x N logical of 0/1.
 std::vector<std::uint8_t> flagsOf(const mxArray* out, std::size_t N) {
   if (out == nullptr) fail("an offered result slot was left empty");
-  if (standin::classOf(out) != standin::ClassId::Logical) fail("a result is not logical");
+  if (standin::classOf(out) != standin::ClassId::kLogical) fail("a result is not logical");
   if (mxGetM(out) != 1 || mxGetN(out) != N) fail("a result is not 1 x N");
   std::vector<std::uint8_t> flags = standin::logicals(out);
   for (std::uint8_t f : flags)

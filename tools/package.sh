@@ -1,18 +1,18 @@
 #!/usr/bin/env bash
 # Builds the GNU Octave package archive softzone-<version>.tar.gz into the
 # given directory (default: build/package): DESCRIPTION, INDEX, NEWS and
-# COPYING, the functions and help files under inst/ with the test suites
-# under inst/tests/, and under src/ the module sources with the Makefile that
+# COPYING, the functions under inst/ with the test suites under inst/tests/,
+# and under src/ the module sources and help files with the Makefile that
 # `pkg install` runs (mkoctfile --mex). Prints the archive's path.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=${1:-build/package}
 
 name=softzone
-version=$(sed -n 's/^Version: *//p' octave/package/DESCRIPTION)
-project_version=$(sed -n 's/^project(softzone VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-if [ "$version" != "$project_version" ]; then
-  echo "octave/package/DESCRIPTION has version $version, CMakeLists.txt has $project_version" >&2
+# The version is written once, in the file VERSION; DESCRIPTION gets it here.
+version=$(head -n 1 VERSION)
+if ! [[ $version =~ ^[0-9]+\.[0-9]+\.[0-9]+$ ]]; then
+  echo "VERSION must hold a version such as 1.2.3; it holds '$version'" >&2
   exit 1
 fi
 
@@ -20,7 +20,9 @@ stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 top="$stage/$name-$version"
 mkdir -p "$top/inst" "$top/src"
-cp octave/package/DESCRIPTION octave/package/INDEX octave/package/COPYING octave/package/NEWS "$top/"
+sed "s/^# Version:.*/Version: $version/" octave/package/DESCRIPTION >"$top/DESCRIPTION"
+[ "$(grep -c '^Version:' "$top/DESCRIPTION")" -eq 1 ] || { echo "DESCRIPTION: no place for the version" >&2; exit 1; }
+cp octave/package/INDEX octave/package/COPYING octave/package/NEWS "$top/"
 cp octave/package/Makefile "$top/src/Makefile"
 # The overview (help softzone) and the demo.
 cp octave/package/softzone.m octave/demo/softzone_demo.m "$top/inst/"
@@ -37,14 +39,18 @@ done
 cp octave/tests/message_of.m octave/tests/soft_arguments.m octave/tests/soft_density_error_cases.m \
   octave/tests/soft_rule_id.m "$top/inst/tests/"
 
-# The modules of mex/modules.mk, each with its help file, and their sources
-# in the tree's own layout: the core, the gateways and the host layer with the
-# Octave backend (not the stand-in host, the other hosts' error exits nor the
-# Windows build).
+# The modules of mex/modules.mk and their sources in the tree's own layout:
+# the core, the gateways and the host layer with the Octave backend (not the
+# stand-in host, the other hosts' error exits nor the Windows build). Each
+# module's help file goes to src/help/: the Makefile puts it beside its
+# module in the package's architecture-dependent folder.
 modules=$(sed -n 's/^modules *= *//p' mex/modules.mk)
-for m in $modules; do cp "mex/$m/$m.m" "$top/inst/"; done
+mkdir -p "$top/src/help"
+for m in $modules; do cp "mex/$m/$m.m" "$top/src/help/"; done
 # The Octave functions a module serves and their private helpers, if any.
-for m in $modules; do (cd "mex/$m" && find . -name '*.m' -exec cp --parents -t "$top/inst" {} +); done
+for m in $modules; do
+  (cd "mex/$m" && find . -name '*.m' ! -path "./$m.m" -exec cp --parents -t "$top/inst" {} +)
+done
 cp --parents -t "$top/src" core/sources.mk mex/modules.mk mex/host/octave/mexfunction.map
 find core mex \( -path mex/windows -o -path mex/host/standin -o -path mex/host/matlab \
   -o -path mex/host/classic \) -prune -o \

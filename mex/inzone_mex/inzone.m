@@ -56,19 +56,30 @@
 %   edge; infinite coordinates follow the same arithmetic as finite ones.
 %   No vertices at all (xv = yv = zeros(1, 0)) give false everywhere.
 %
-%   Errors (identifier, then the message after "inzone: "):
+%   Errors (identifier, then the message after "inzone: "), in the order
+%   the checks are made. Where inpolygon refuses the same input, the message
+%   is inpolygon's, word for word (so code that matches inpolygon's errors
+%   matches these): one text covers a pair's values and its sizes, as in
+%   inpolygon, and the identifier tells which rule failed.
 %     Octave:invalid-fun-call      not 4 inputs (Octave's usage message)
-%     softzone:inzone:XYClass      "X and Y must be real numeric or logical arrays"
-%     softzone:inzone:XYSize       "X and Y must be arrays of the same size"
-%     softzone:inzone:XVYVClass    "XV and YV must be real numeric or logical vectors"
-%     softzone:inzone:XVYVSize     "XV and YV must be vectors of the same size"
+%     softzone:inzone:XYClass      "X and Y must be real arrays of the same size"
+%                                  x or y complex, char, cell or struct
+%                                  (logical is taken, unlike inpolygon)
+%     softzone:inzone:XYSize       "X and Y must be real arrays of the same size"
+%                                  x and y of different sizes
+%     softzone:inzone:XVYVClass    "XV and YV must be real vectors of the same size"
+%                                  xv or yv complex, cell or struct
+%     softzone:inzone:XVYVClass    "XV and YV must be numeric or logical vectors, not char"
+%                                  xv or yv char (inpolygon takes the
+%                                  characters' codes)
+%     softzone:inzone:XVYVSize     "XV and YV must be real vectors of the same size"
+%                                  xv or yv not a vector (also []), or of
+%                                  different sizes (a row and a column too)
 %     softzone:inzone:vertexLimit  "xv and yv have too many vertices" (more
 %                                  than 1073741823, from the module:
 %                                  "inzone_mex: ...")
 %     softzone:inzone:storage      "not enough memory for the edge search"
 %                                  (from the module)
-%   Complex, char, cell and struct arguments are refused; a matrix xv or yv
-%   is refused as inpolygon refuses it.
 %
 %   Example: a grid mask of a square with a square hole.
 %     [x, y] = meshgrid (0:0.5:4);
@@ -83,19 +94,24 @@ function [in, on] = inzone (x, y, xv, yv)
   if (nargin ~= 4)
     print_usage ();
   end
+  ## inpolygon's texts where inpolygon refuses the input too.
   if (~ ((isnumeric (x) || islogical (x)) && isreal (x) && (isnumeric (y) || islogical (y)) && isreal (y)))
-    error ('softzone:inzone:XYClass', 'inzone: X and Y must be real numeric or logical arrays');
+    error ('softzone:inzone:XYClass', 'inzone: X and Y must be real arrays of the same size');
   end
   sx = size (x);
   sy = size (y);
   if (numel (sx) ~= numel (sy) || any (sx ~= sy))
-    error ('softzone:inzone:XYSize', 'inzone: X and Y must be arrays of the same size');
+    error ('softzone:inzone:XYSize', 'inzone: X and Y must be real arrays of the same size');
   end
   if (~ ((isnumeric (xv) || islogical (xv)) && isreal (xv) && (isnumeric (yv) || islogical (yv)) && isreal (yv)))
-    error ('softzone:inzone:XVYVClass', 'inzone: XV and YV must be real numeric or logical vectors');
+    ## Real but neither numeric nor logical: char, which inpolygon takes.
+    if (isreal (xv) && isreal (yv))
+      error ('softzone:inzone:XVYVClass', 'inzone: XV and YV must be numeric or logical vectors, not char');
+    end
+    error ('softzone:inzone:XVYVClass', 'inzone: XV and YV must be real vectors of the same size');
   end
   if (~ (isvector (xv) && isvector (yv) && size (xv, 1) == size (yv, 1) && size (xv, 2) == size (yv, 2)))
-    error ('softzone:inzone:XVYVSize', 'inzone: XV and YV must be vectors of the same size');
+    error ('softzone:inzone:XVYVSize', 'inzone: XV and YV must be real vectors of the same size');
   end
   if (~ isa (x, 'double') || issparse (x))
     x = full (double (x));
@@ -171,11 +187,11 @@ end
 %!error <Invalid call> inzone ()
 %!error <Invalid call> inzone (1, 2, 3)
 %!error id=softzone:inzone:XYClass inzone (1i, 1, [3 4], [5 6])
-%!error <X and Y must be real numeric or logical arrays> inzone ("a", 1, [3 4], [5 6])
+%!error <X and Y must be real arrays of the same size> inzone ("a", 1, [3 4], [5 6])
 %!error id=softzone:inzone:XYSize inzone (1, [1 2], [3 4], [5 6])
 %!error id=softzone:inzone:XVYVClass inzone (1, 1, {3, 4}, [5 6])
 %!error id=softzone:inzone:XVYVSize inzone (1, 1, [3 4], [5; 6])
-%!error <XV and YV must be vectors of the same size> inzone (1, 1, ones (2), ones (2))
+%!error <XV and YV must be real vectors of the same size> inzone (1, 1, ones (2), ones (2))
 
 %!demo
 %! ## A grid mask of a square with a square hole: 1 inside, 0 outside.

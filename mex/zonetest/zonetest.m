@@ -34,14 +34,24 @@
 %   - The boundary band is a test on the cross product of the point's
 %     vectors to an edge's two ends: |cross| < tol, tol = 1.2207e-5, and
 %     only inside the edge's bounding box. Its width in distance is tol
-%     divided by the edge's length: wide for short edges in small
-%     coordinates, narrow for long ones. A point off an axis-parallel edge
-%     by any amount lies outside that edge's bounding box and is not on it.
+%     divided by the edge's length, in the data's own units: 1.2e-8 m
+%     beside a 1 km edge in metres, but 1.2e-3 degrees (up to 135 m)
+%     beside a 0.01-degree edge in degrees. A point off an axis-parallel
+%     edge by any amount lies outside that edge's bounding box and is not
+%     on it.
 %   - A point just outside a right-hand side of the polygon can count as
 %     inside: a crossing up to 1.2207e-5*(xFar - px) to the left of the point
 %     still counts, where px is the point's x and xFar is the largest vertex
 %     x (at least 0) plus tol. Every vertex takes part in xFar, also one
-%     that no edge uses.
+%     that no edge uses. This band grows with the point's distance from
+%     xFar: in metres, 3.7 m for a point 300 km west of the polygon's
+%     east-most vertex; in longitudes west of Greenwich (every x below 0,
+%     so xFar is tol), 1.2e-3 degrees (about 100 m) at 100 degrees west.
+%     Where such distances matter use inzone, which has no band:
+%       zonetest ([300003 300007; 500000 500000], [2e5 8e5 2e5; 0 0 6e5])
+%       % gives 1 0: 3 m outside the slanted side still counts as inside
+%       inzone ([300003 300007], [500000 500000], [2e5 8e5 2e5], [0 0 6e5])
+%       % gives 0 0
 %   - Where the ray runs exactly through a vertex, an edge that has the
 %     vertex as its lower end counts and one that has it as its upper end
 %     does not; horizontal edges are never crossed.
@@ -121,6 +131,14 @@
 %! ## but a crossing 1e-5 to the left of the point still counts.
 %! [in, on] = zonetest ([1 1 1; 1.000005 1.00001 1.00002], [0 2 0; 0 0 2]);
 %! assert ({in, on}, {logical([1 1 0]), logical([1 0 0])});
+
+%!test
+%! ## The crossing band in metres: 3 m east of (outside) the slanted side of
+%! ## a triangle 600 km wide still counts as inside, 7 m does not; inzone
+%! ## has no band.
+%! node = [2e5 8e5 2e5; 0 0 6e5];
+%! assert (zonetest ([300003 300007; 500000 500000], node), logical ([1 0]));
+%! assert (inzone ([300003 300007], [500000 500000], node(1,:), node(2,:)), logical ([0 0]));
 
 %!error <X must be \(2 x N\)> zonetest (ones (3, 5), 1)
 %!error id=softzone:zonetest:XRows zonetest (ones (3, 5), 1)

@@ -129,38 +129,47 @@
 %! endfor
 
 ## Each bad input, its message and identifier; the first failing check wins.
+## Where inpolygon refuses the input too, the message is inpolygon's own text
+## (checked against inpolygon itself); a char xv or yv, which inpolygon takes
+## as the characters' codes, gets inzone's own.
 %!test
 %! sq = {[0 1 1 0], [0 0 1 1]};
+%! XY = "X and Y must be real arrays of the same size";
+%! V = "XV and YV must be real vectors of the same size";
 %! cases = {
-%!   {1i, 1, sq{:}},                       "X and Y must be real numeric or logical arrays",  "XYClass";
-%!   {1, complex(1, 0), sq{:}},            "X and Y must be real numeric or logical arrays",  "XYClass";
-%!   {"a", 1, sq{:}},                      "X and Y must be real numeric or logical arrays",  "XYClass";
-%!   {{1}, 1, sq{:}},                      "X and Y must be real numeric or logical arrays",  "XYClass";
-%!   {struct("a", 1), 1, sq{:}},           "X and Y must be real numeric or logical arrays",  "XYClass";
-%!   {1i, [1 2], {1}, 1},                  "X and Y must be real numeric or logical arrays",  "XYClass";
-%!   {1, [1 2], sq{:}},                    "X and Y must be arrays of the same size",         "XYSize";
-%!   {ones(2, 3), ones(3, 2), sq{:}},      "X and Y must be arrays of the same size",         "XYSize";
-%!   {1, ones(1, 1, 2), sq{:}},            "X and Y must be arrays of the same size",         "XYSize";
-%!   {1, [1 2], "abcd", 1},                "X and Y must be arrays of the same size",         "XYSize";
-%!   {1, 1, "abcd", sq{2}},                "XV and YV must be real numeric or logical vectors", "XVYVClass";
-%!   {1, 1, sq{1}, {0, 0, 1, 1}},          "XV and YV must be real numeric or logical vectors", "XVYVClass";
-%!   {1, 1, sq{1} + 1i, sq{2}},            "XV and YV must be real numeric or logical vectors", "XVYVClass";
-%!   {1, 1, [0 1 1], sq{2}},               "XV and YV must be vectors of the same size",      "XVYVSize";
-%!   {1, 1, sq{1}, sq{2}'},                "XV and YV must be vectors of the same size",      "XVYVSize";
-%!   {1, 1, ones(2), ones(2)},             "XV and YV must be vectors of the same size",      "XVYVSize";
-%!   {1, 1, [], []},                       "XV and YV must be vectors of the same size",      "XVYVSize";
+%!   {1i, 1, sq{:}},                       XY, "XYClass";
+%!   {1, complex(1, 0), sq{:}},            XY, "XYClass";
+%!   {"a", 1, sq{:}},                      XY, "XYClass";
+%!   {{1}, 1, sq{:}},                      XY, "XYClass";
+%!   {struct("a", 1), 1, sq{:}},           XY, "XYClass";
+%!   {1i, [1 2], {1}, 1},                  XY, "XYClass";
+%!   {1, [1 2], sq{:}},                    XY, "XYSize";
+%!   {ones(2, 3), ones(3, 2), sq{:}},      XY, "XYSize";
+%!   {1, ones(1, 1, 2), sq{:}},            XY, "XYSize";
+%!   {1, [1 2], "abcd", 1},                XY, "XYSize";
+%!   {1, 1, sq{1}, {0, 0, 1, 1}},          V,  "XVYVClass";
+%!   {1, 1, sq{1} + 1i, sq{2}},            V,  "XVYVClass";
+%!   {1, 1, struct("a", 1), sq{2}},        V,  "XVYVClass";
+%!   {1, 1, "abcd", sq{2} + 1i},           V,  "XVYVClass";
+%!   {1, 1, [0 1 1], sq{2}},               V,  "XVYVSize";
+%!   {1, 1, sq{1}, sq{2}'},                V,  "XVYVSize";
+%!   {1, 1, ones(2), ones(2)},             V,  "XVYVSize";
+%!   {1, 1, [], []},                       V,  "XVYVSize";
+%!   {1, 1, ones(1, 1, 3), ones(1, 1, 3)}, V,  "XVYVSize";
+%!   {1, 1, "abcd", sq{2}},                "XV and YV must be numeric or logical vectors, not char", "XVYVClass";
+%!   {1, 1, sq{1}, "abcd"},                "XV and YV must be numeric or logical vectors, not char", "XVYVClass";
 %! };
 %! for k = 1:rows (cases)
 %!   [msg, id] = message_of (@() inzone (cases{k, 1}{:}));
 %!   assert (strcmp (msg, ["inzone: " cases{k, 2}]), "case %d: got \"%s\"", k, msg);
 %!   assert (strcmp (id, ["softzone:inzone:" cases{k, 3}]), "case %d: identifier %s", k, id);
+%!   theirs = message_of (@() inpolygon (cases{k, 1}{:}));
+%!   if (k <= rows (cases) - 2)
+%!     assert (strcmp (theirs, ["inpolygon: " cases{k, 2}]), "case %d: inpolygon says \"%s\"", k, theirs);
+%!   else
+%!     assert (isempty (theirs), "case %d", k);
+%!   endif
 %! endfor
-%! ## inpolygon refuses the same inputs, but for a char xv, which it takes
-%! ## as the characters' codes.
-%! for k = [1:10, 12:rows(cases)]
-%!   assert (! isempty (message_of (@() inpolygon (cases{k, 1}{:}))), "case %d", k);
-%! endfor
-%! assert (isempty (message_of (@() inpolygon (cases{11, 1}{:}))));
 
 %!error id=Octave:invalid-fun-call inzone ()
 %!error id=Octave:invalid-fun-call inzone (1, 1, 1)

@@ -1,8 +1,10 @@
-## The installed package, after pkg load in a fresh Octave: each function runs
-## from the package's directory (a module where it is one), its help comes
-## from the help file and starts with its usage lines, the modules give the
-## results of a direct build with their identifiers, help softzone lists the
-## functions, and DESCRIPTION names a maintainer and a Url.
+## The installed package, after pkg load in a fresh Octave: each Octave
+## function runs from the package's directory and each module, with its help
+## file beside it, from the package's architecture-dependent one (under the
+## arch prefix, which package_test.sh sets apart from the prefix); the help
+## of each starts with its usage lines, the modules give the results of a
+## direct build with their identifiers, help softzone lists the functions,
+## and DESCRIPTION names a maintainer and a Url.
 
 %!test
 %! info = pkg ("list", "softzone");
@@ -10,11 +12,15 @@
 %! assert (info{1}.loaded);
 %! assert (! isempty (info{1}.maintainer) && ! isempty (info{1}.url));
 %! modules = {"zonetest", "softdens", "softstat", "inzone_mex", "softexact", "zoneindex_mex"};
+%! archdir = fullfile (info{1}.archprefix, [__octave_config_info__("canonical_host_type"), ...
+%!                                          "-", __octave_config_info__("api_version")]);
 %! for name = [softzone(), modules]
 %!   where = which (name{1});
-%!   assert (strncmp (where, info{1}.dir, numel (info{1}.dir)), where);
 %!   if (any (strcmp (name{1}, modules)))
-%!     assert (regexp (where, '\.mex$', "once") > 0, where);
+%!     assert (strcmp (where, fullfile (archdir, [name{1} ".mex"])), where);
+%!     assert (exist (fullfile (archdir, [name{1} ".m"]), "file"), 2);
+%!   else
+%!     assert (strncmp (where, info{1}.dir, numel (info{1}.dir)), where);
 %!   endif
 %!   text = help (name{1});
 %!   assert (strncmp (text, [" -- "], 4), text);

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The Octave package end to end: builds the archive with tools/package.sh,
-# installs it with `pkg install` into a prefix under the work directory, then
+# installs it with `pkg install` into a prefix under the work directory, with
+# an arch prefix of its own (as `pkg prefix DIR` alone leaves the default
+# one: the modules must go there, or `pkg test` fails on a missing folder), then
 # in fresh Octave sessions runs `pkg load softzone` and
 #  - the checks of package.tst against the installed functions;
 #  - test NAME and demo (NAME, k) for every function (run_functions.m);
@@ -14,17 +16,20 @@ source_dir=$2
 work=$3
 
 rm -rf "$work"
-mkdir -p "$work/prefix"
+mkdir -p "$work/prefix" "$work/archprefix"
 archive=$(bash "$source_dir/tools/package.sh" "$work")
 
 # Both package lists point into the work directory, so neither the user's nor
 # the system's list is read or written.
-setup="pkg prefix '$work/prefix' '$work/prefix'; pkg local_list '$work/local_packages'; pkg global_list '$work/global_packages';"
+setup="pkg prefix '$work/prefix' '$work/archprefix'; pkg local_list '$work/local_packages'; pkg global_list '$work/global_packages';"
 run_octave() {
   (cd "$work" && "$octave" --quiet --norc --no-history --no-window-system --eval "$setup $1")
 }
 
 run_octave "pkg install -local '$archive';"
+installed=$(run_octave "info = pkg ('list', 'softzone'); printf ('%s\n', info{1}.version);")
+[ "$installed" = "$(head -n 1 "$source_dir/VERSION")" ] ||
+  { echo "the package installs version '$installed', VERSION holds $(head -n 1 "$source_dir/VERSION")" >&2; exit 1; }
 run_octave "pkg load softzone; addpath('$source_dir/octave/tests'); run_test_files('$source_dir/octave/tests/package.tst');"
 run_octave "pkg load softzone; addpath('$source_dir/octave/tests'); names = unique ([softzone(), {'inzone_mex', 'softexact', 'zoneindex_mex', 'softzone'}]); run_functions (names{:});"
 
@@ -51,10 +56,15 @@ if ! grep -q '^unloaded$' <<<"$out" || grep -q 'onCleanup' <<<"$out"; then
   exit 1
 fi
 
-# The installed modules hold what their source lists name and nothing else:
-# the baseline's index sort, which no module calls, is in none of them.
-modules=$(find "$work/prefix" -name '*.mex')
+# The modules are in the architecture-dependent folder only, each with its
+# help file, and hold what their source lists name and nothing else: the
+# baseline's index sort, which no module calls, is in none of them.
+[ -z "$(find "$work/prefix" -name '*.mex')" ] || { echo "a module outside the arch prefix" >&2; exit 1; }
+modules=$(find "$work/archprefix" -name '*.mex')
 [ -n "$modules" ] || { echo "no module installed" >&2; exit 1; }
+for m in $modules; do
+  [ -f "${m%.mex}.m" ] || { echo "$m has no help file beside it" >&2; exit 1; }
+done
 for m in $modules; do
   if nm -C "$m" | grep -q sortByKey; then
     echo "$m holds sortByKey" >&2

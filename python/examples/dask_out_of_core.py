@@ -135,10 +135,13 @@ def main():
         client = distributed.Client(args.scheduler)
         cluster = None
     else:
+        # Every socket on loopback: host binds the scheduler, nannies and
+        # workers, the two dashboard addresses their HTTP servers (which
+        # otherwise listen on every interface, dashboard or not).
         cluster = distributed.LocalCluster(
-            n_workers=args.workers, threads_per_worker=1, host="127.0.0.1", dashboard_address=None,
-            scheduler_kwargs={"dashboard_address": "127.0.0.1:0"},
-            worker_dashboard_address="127.0.0.1:0", silence_logs=logging.ERROR)
+            n_workers=args.workers, threads_per_worker=1, host="127.0.0.1",
+            dashboard_address="127.0.0.1:0", worker_dashboard_address="127.0.0.1:0",
+            silence_logs=logging.ERROR)
         client = distributed.Client(cluster)
     try:
         os.makedirs(args.folder, exist_ok=True)

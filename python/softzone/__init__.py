@@ -42,11 +42,11 @@ without it, one per core; ``threads=`` caps one call. Example::
 from ._exact import SoftPosterior, softintegral, softmoment, softposterior
 from ._inzone import inzone
 from ._romberg import softdens, softstat
+from ._version import __version__
 from ._zones import BOUNDARY_TOLERANCE, Zone, zonetest
 
 __all__ = ["Zone", "inzone", "zonetest", "softintegral", "softmoment", "softposterior", "SoftPosterior",
            "softdens", "softstat", "BOUNDARY_TOLERANCE"]
-__version__ = "1.0.0"
 
 # The public names are documented, pickled and shown as softzone's own,
 # whichever module of the package defines them.

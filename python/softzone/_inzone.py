@@ -1,8 +1,14 @@
 """Points in polygons by Octave's inpolygon rules, over the core's ring index."""
 
+import numpy as np
+
 from . import _core
+from ._masked import clear_masked, refuse_masked, split_points
 
 __all__ = ["inzone"]
+
+_VERTEX_ADVICE = ("fill them with NaN to end a ring at each masked vertex (np.ma.filled(%s, np.nan), "
+                  "and %s the same) or pass np.ma.getdata(...) to use the values under the mask")
 
 
 def inzone(x, y, xv, yv, *, threads=None):
@@ -22,7 +28,8 @@ def inzone(x, y, xv, yv, *, threads=None):
         or integer dtype, any strides or order, converted once without
         changing a value; a C-contiguous float64 array is read where it is.
         NaN gives False, False; infinities follow IEEE arithmetic as in
-        ``inpolygon``.
+        ``inpolygon``. In numpy masked arrays, a point whose x or y is
+        masked gets False, False too.
     xv, yv : array_like, shape (n,)
         The vertices, as two vectors of the same length (a (1, n) or (n, 1)
         array, as ported code holds them, is taken as its n values). A NaN in
@@ -31,7 +38,9 @@ def inzone(x, y, xv, yv, *, threads=None):
         repeated one adds an edge of zero length, which changes nothing). The
         rings combine by the even-odd rule, so a ring inside another is a
         hole. A NaN in ``yv`` alone drops the two edges at that vertex. No
-        vertices give False everywhere.
+        vertices give False everywhere. Not masked: a masked array with
+        masked values is a TypeError (``np.ma.filled(xv, np.nan)`` and the
+        same for yv end a ring at each masked vertex).
     threads : int, optional (keyword only)
         Most threads to use (at least 1); default the core's setting
         (``SOFTZONE_NUM_THREADS``, else one per core), each thread taking at
@@ -53,7 +62,8 @@ def inzone(x, y, xv, yv, *, threads=None):
     Raises
     ------
     TypeError
-        complex, bool, object or text values; threads not an integer.
+        complex, bool, object or text values; threads not an integer; masked
+        vertices.
     ValueError
         x and y of shapes that do not broadcast; xv or yv not a vector, or of
         different lengths; an integer above 2**53 that float64 cannot hold.
@@ -72,7 +82,14 @@ def inzone(x, y, xv, yv, *, threads=None):
     >>> inside.shape, int(inside.sum()), int(on.sum())
     ((6, 6), 12, 0)
     """
+    x, x_mask = split_points(x)
+    y, y_mask = split_points(y)
+    xv = refuse_masked(xv, "xv", _VERTEX_ADVICE % ("xv", "yv"))
+    yv = refuse_masked(yv, "yv", _VERTEX_ADVICE % ("yv", "xv"))
     inside, on = _core.inzone(x, y, xv, yv, threads)
+    if x_mask is not None or y_mask is not None:
+        clear_masked((inside, on), np.logical_or(False if x_mask is None else x_mask,
+                                                 False if y_mask is None else y_mask))
     if inside.ndim == 0:
         return inside[()], on[()]
     return inside, on

@@ -106,13 +106,24 @@ def _classify_block(block, zone, threads, block_id=None):
 def classify(points, zone, threads=1):
     """Classify a dask array of points against a zone: lazy ``(inside, on)``.
 
+    The rules are zonetest's (see :func:`softzone.zonetest`, whose Notes
+    give the figures): the even-odd rule, a boundary band of 1.2207e-5 / L
+    beside an edge of length L, and a crossing band that counts a crossing
+    up to ``1.2207e-5 * (xFar - x)`` left of a point (xFar: the largest
+    vertex x, at least 0, plus 1.2207e-5). Both bands are in the data's own
+    units, so in metres points a few metres outside a right-hand side of a
+    wide polygon come back inside, and in degrees both reach about 100 m.
+    For exact answers use :func:`softzone.inzone` (with ``da.map_blocks``).
+
     Parameters
     ----------
     points : dask.array.Array (or array_like), shape (N, 2)
         One ``(x, y)`` row per point, chunked by rows; any float or integer
         dtype. Chunks that split the two columns are joined (lazily). Chunk
         sizes may be unknown (NaN), as from ``da.from_delayed``. An array_like
-        that is not a dask array is wrapped in one chunk.
+        that is not a dask array is wrapped in one chunk. Masked chunks
+        (``da.ma``) are honoured: a point with a masked coordinate gets
+        False, False.
     zone : softzone.Zone, dask Delayed or distributed Future
         The polygon, prepared once (see :func:`shared_zone`).
     threads : int, optional

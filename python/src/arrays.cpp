@@ -170,9 +170,6 @@ std::vector<double> readEdges(py::handle obj, const char* name, std::size_t vert
                          dtypeName(a));
   requirePairShape(a, name, "first, second vertex index");
   const auto count = static_cast<std::size_t>(a.shape(0));
-  if (count == 0)
-    throw py::value_error(std::string(name) + " must hold at least one edge; got shape " +
-                          shapeText(a));
   const bool isUnsigned = kind == 'u';
   const py::array ints = asContiguous(a, isUnsigned ? npy::NPY_ULONGLONG_ : npy::NPY_LONGLONG_);
   std::vector<double> ends(2 * count);

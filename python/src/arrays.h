@@ -54,7 +54,8 @@ DoubleArray readPairs(py::handle obj, const char* name, bool finite, bool allowE
 // An (E, 2) array of integer vertex indices counted from 0, each in
 // 0..vertexCount-1, as the core's edge ends: the same pairs as doubles
 // counted from 1. Floats are a TypeError (as for numpy's own indexing),
-// negative or too large indices a ValueError naming the first one.
+// negative or too large indices a ValueError naming the first one. Zero
+// rows give no edge ends (a polygon without edges, which holds no point).
 std::vector<double> readEdges(py::handle obj, const char* name, std::size_t vertexCount);
 
 // The thread count argument: None gives 0 (the core's setting), otherwise an

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The README's offline install in a fresh venv, on a copy of the sources:
-#   python3 -m venv --system-site-packages .venv
+#   /usr/bin/python3 -m venv --system-site-packages .venv
 #   .venv/bin/pip install --no-index --no-build-isolation .
 # then an import from another folder and one call of each function.
 #
@@ -24,7 +24,7 @@ cd "$work/src"
 }
 
 cd "$work"
-"$work/src/.venv/bin/python" - <<'PY'
+SOFTZONE_SOURCE="$work/src" "$work/src/.venv/bin/python" - <<'PY'
 import os
 import numpy as np
 import softzone
@@ -37,5 +37,9 @@ inside, on = softzone.zonetest([[0.5, 0.5], [2, 0.5], [1, 0.5]], [[0, 0], [1, 0]
 assert inside.tolist() == [True, False, True] and on.tolist() == [False, False, True]
 I, err, status = softzone.softdens(1, 3, [0, 1, 2], [0.5, 0.5], 1.0, 1.0, 1e-9, 1e-9)
 assert abs(I - 0.3413447) < 1e-6 and status == 0
+with open(os.path.join(os.environ["SOFTZONE_SOURCE"], "VERSION")) as f:
+    version = f.read().strip()
+from importlib.metadata import version as installed_version
+assert softzone.__version__ == installed_version("softzone") == version, (softzone.__version__, version)
 print("installed", softzone.__version__, "in", here)
 PY

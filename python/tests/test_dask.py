@@ -1,8 +1,9 @@
 """softzone.dask on a local cluster of worker processes on 127.0.0.1.
 
 One cluster of two single-threaded worker processes serves the module; it
-listens on 127.0.0.1 only (the HTTP servers of the scheduler and the workers
-too: by default distributed binds them to every interface) and the fixture
+listens on 127.0.0.1 only, through the three settings the README and
+docs/dask.md give (host alone leaves the HTTP servers of the scheduler and the
+workers on every interface), which a test checks, and the fixture
 checks, when it closes, that every process it started has ended. Results are
 compared with the single-process calls on the same values, bit for bit.
 """
@@ -50,8 +51,7 @@ def client():
         threads_per_worker=1,
         processes=True,
         host="127.0.0.1",
-        dashboard_address=None,
-        scheduler_kwargs={"dashboard_address": "127.0.0.1:0"},
+        dashboard_address="127.0.0.1:0",
         worker_dashboard_address="127.0.0.1:0",
         silence_logs=logging.CRITICAL,
     )
@@ -151,6 +151,20 @@ def test_identical_to_single_process(client, zone_name, make):
     ref_in, ref_on = softzone.zonetest(pts.astype(darr.dtype), zone.nodes, zone.edges)
     np.testing.assert_array_equal(got_in, ref_in)
     assert got_on.any() and got_in.any() and not got_in.all()
+
+
+def test_masked_chunks_leave_their_masked_points_out(client):
+    """Blocks that are masked arrays reach the workers as such: a point with a
+    masked coordinate gets False, False, the others their single-process flags."""
+    zone = sine_star(1000)
+    pts = random_points(zone, 10000, seed=3)
+    darr = da.ma.masked_greater(da.from_array(pts, chunks=(3000, 2)), 1.0)
+    got_in, got_on = client.compute(list(szd.classify(darr, zone)), sync=True)
+    keep = ~(pts > 1.0).any(axis=1)
+    want_in, want_on = zone.classify(pts)
+    assert not keep.all() and (want_in & ~keep).any()
+    np.testing.assert_array_equal(got_in, want_in & keep)
+    np.testing.assert_array_equal(got_on, want_on & keep)
 
 
 def test_scattered_zone_and_generated_points(client):

@@ -98,7 +98,11 @@ def test_edges_of_any_kind(edges, vertex_count):
     except CLEAN_ERRORS:
         return
     check_flags(result, 3)
-    assert edges.dtype.kind in "iu" and edges.shape[1] == 2 and edges.min() >= 0
+    assert edges.dtype.kind in "iu" and edges.shape[1] == 2
+    if edges.size == 0:  # no edges hold no point
+        assert not result[0].any() and not result[1].any()
+    else:
+        assert edges.min() >= 0
 
 
 @given(st.one_of(st.integers(0, 5000), st.integers(2 ** 42, 2 ** 56)),

@@ -251,6 +251,29 @@ def test_vertex_vectors_as_rows_columns_and_single_vertices():
     assert [bool(v) for v in inzone(3, 4, [NAN], [NAN])] == [False, False]
 
 
+def test_masked_points_get_no_zone():
+    # A point whose x or y is masked is outside and not on the boundary,
+    # through broadcasting too; the rest are inzone's results on the data.
+    x = np.ma.masked_array([0.5, 0.5, 1.0, 2.0], mask=[0, 1, 0, 0])
+    y = np.ma.masked_array([2.0, 1.0], mask=[1, 0])
+    inside, on = inzone(x[:, None], y[None, :], *SQUARE_WITH_HOLE)
+    want = inzone(np.ma.getdata(x)[:, None], np.ma.getdata(y)[None, :], *SQUARE_WITH_HOLE)
+    keep = ~(np.ma.getmaskarray(x)[:, None] | np.ma.getmaskarray(y)[None, :])
+    assert keep.sum() == 3 and want[0][keep].any() and want[1][keep].any()
+    np.testing.assert_array_equal(inside, want[0] & keep)
+    np.testing.assert_array_equal(on, want[1] & keep)
+    assert [bool(v) for v in inzone(np.ma.masked, 2, *SQUARE_WITH_HOLE)] == [False, False]
+    assert [bool(v) for v in inzone(np.ma.masked_array(0.5), 2, *SQUARE_WITH_HOLE)] == [True, False]
+
+
+def test_masked_vertices_are_refused():
+    xv = np.ma.masked_array([0, 4, 4, 0], mask=[0, 0, 1, 0])
+    for args in ((xv, [0, 0, 4, 4]), ([0, 4, 4, 0], xv)):
+        with pytest.raises(TypeError, match=r"is a masked array .*np\.ma\.filled\("):
+            inzone(1, 1, *args)
+    assert bool(inzone(1, 1, np.ma.masked_array([0, 4, 4, 0]), [0, 0, 4, 4])[0])
+
+
 def unaligned(a):
     raw = np.zeros(a.nbytes + 1, dtype=np.uint8)
     view = np.frombuffer(raw.data, dtype=a.dtype, count=a.size, offset=1).reshape(a.shape)

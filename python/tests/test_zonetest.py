@@ -137,6 +137,7 @@ def octave_cases():
     cases.append((rng.uniform(-1.5, 1.5, size=(5000, 2)), star, None))
     weird = np.array([[np.nan, 1], [1, np.nan], [np.inf, 2], [-np.inf, 2], [2, np.inf], [2, 2], [0.5, 2]])
     cases.append((weird, np.array(RINGS, float), np.array(RING_EDGES)))
+    cases.append((weird, np.array(RINGS, float), np.zeros((0, 2), int)))  # no edges: all outside
     return cases
 
 
@@ -258,7 +259,9 @@ ERRORS = [
     (lambda: zonetest([[0, 0]], SQUARE, [[0, 4]]), ValueError, "from 0 to 3 (len(nodes) - 1); edge 0 has 4"),
     (lambda: zonetest([[0, 0]], SQUARE, [[0, 1], [-1, 0]]), ValueError, "edge 1 has -1"),
     (lambda: zonetest([[0, 0]], SQUARE, np.array([[0, 2 ** 64 - 1]], np.uint64)), ValueError, "18446744073709551615"),
-    (lambda: zonetest([[0, 0]], SQUARE, np.zeros((0, 2), int)), ValueError, "edges must hold at least one edge"),
+    (lambda: zonetest([[0, 0]], SQUARE, np.zeros((0, 2))), TypeError, "edges must be an integer array"),
+    (lambda: zonetest([[0, 0]], SQUARE, np.zeros((0, 3), int)), ValueError, "edges must be an (N, 2) array"),
+    (lambda: zonetest([[0, 0]], SQUARE, [[]]), TypeError, "edges must be an integer array"),
     (lambda: zonetest([[0, 0]], SQUARE, [[0, 1, 2]]), ValueError, "edges must be an (N, 2) array"),
     (lambda: zonetest([[0, 0]], SQUARE, [0, 1]), ValueError, "edges must be an (N, 2) array"),
     (lambda: Zone(SQUARE).classify([[0, 0]], threads=0), ValueError, "threads must be at least 1"),
@@ -277,6 +280,65 @@ def test_errors(call, error, words):
     with pytest.raises(error) as raised:
         call()
     assert words in str(raised.value)
+
+
+@pytest.mark.parametrize("edges", [np.zeros((0, 2), np.int64), np.zeros((0, 2), np.uint8), [], ()],
+                         ids=["int64", "uint8", "empty list", "empty tuple"])
+def test_no_edges_hold_no_point(edges):
+    # As the module's zonetest(X, node, zeros(2, 0)): a polygon without edges
+    # holds nothing, not even its vertices.
+    points = [[0.5, 0.5], [0, 0], [1, 0.5], [np.nan, 0], [-np.inf, 0.5]]
+    for inside, on in (zonetest(points, SQUARE, edges), Zone(SQUARE, edges).classify(points)):
+        assert inside.tolist() == on.tolist() == [False] * 5
+    zone = pickle.loads(pickle.dumps(Zone(SQUARE, edges)))
+    assert len(zone) == 0 and zone.edges.shape == (0, 2) and zone.edges.dtype == np.int64
+    assert zone.classify([[0.5, 0.5]])[0].tolist() == [False]
+
+
+POINTS_MASK = [[0, 0], [1, 0], [0, 1], [1, 1], [0, 0], [0, 0]]
+
+
+# (how the points are passed): each a masked array of the same five rows,
+# masked as POINTS_MASK says; a masked point gets False, False.
+MASKED_POINTS = [
+    ("float64", lambda v, m: np.ma.masked_array(v, mask=m)),
+    ("int32", lambda v, m: np.ma.masked_array((v * 2).astype(np.int32), mask=m)),
+    ("float32, Fortran", lambda v, m: np.ma.masked_array(np.asfortranarray(v, np.float32), mask=m)),
+    ("invalid", lambda v, m: np.ma.masked_invalid(np.where(m, np.nan, v))),
+]
+
+
+@pytest.mark.parametrize("name, make", MASKED_POINTS, ids=[c[0] for c in MASKED_POINTS])
+def test_masked_points_get_no_zone(name, make):
+    values = np.array([[0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [1, 0.5], [2, 2]])
+    scale = 2 if name == "int32" else 1
+    nodes = np.array(SQUARE) * scale
+    points = make(values, POINTS_MASK)
+    before = (np.ma.getdata(points).copy(), np.ma.getmaskarray(points).copy())
+    keep = ~np.array(POINTS_MASK, bool).any(axis=1)
+    want = zonetest(values * scale, nodes)
+    for inside, on in (zonetest(points, nodes), Zone(nodes).classify(points, threads=2)):
+        assert inside.tolist() == (want[0] & keep).tolist()
+        assert on.tolist() == (want[1] & keep).tolist()
+    np.testing.assert_array_equal(np.ma.getdata(points), before[0])  # the caller's array unchanged
+    np.testing.assert_array_equal(np.ma.getmaskarray(points), before[1])
+    # Nothing masked: the data, read as it is.
+    unmasked = np.ma.masked_array(values, mask=False)
+    np.testing.assert_array_equal(zonetest(unmasked, SQUARE)[0], zonetest(values, SQUARE)[0])
+
+
+def test_masked_vertices_and_edges_are_refused():
+    nodes = np.ma.masked_array(SQUARE, mask=[[0, 0], [0, 1], [0, 0], [0, 0]])
+    edges = np.ma.masked_array([[0, 1], [1, 2]], mask=[[0, 0], [1, 0]])
+    for call in (lambda: zonetest([[0, 0]], nodes), lambda: Zone(nodes)):
+        with pytest.raises(TypeError, match=r"nodes is a masked array .*np\.ma\.compress_rows\(nodes\)"):
+            call()
+    for call in (lambda: zonetest([[0, 0]], SQUARE, edges), lambda: Zone(SQUARE, edges)):
+        with pytest.raises(TypeError, match=r"edges is a masked array .*np\.ma\.compress_rows\(edges\)"):
+            call()
+    # With nothing masked they are their data.
+    zone = Zone(np.ma.masked_array(SQUARE), np.ma.masked_array([[0, 1], [1, 2], [2, 3], [3, 0]]))
+    assert zone.classify([[0.5, 0.5]])[0].tolist() == [True]
 
 
 def test_numpy_integers_count_as_threads():

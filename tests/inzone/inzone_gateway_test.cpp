@@ -36,7 +36,7 @@ class InzoneGateway : public ::testing::Test {
 TEST_F(InzoneGateway, RejectsBadInputsBeforeObtainingAnything) {
   mxArray* p = standin::makeDouble(2, 3);
   mxArray* v = standin::makeRow({0, 1, 1, 0});
-  mxArray* i32 = standin::makeClass(standin::ClassId::Int32, 2, 3);
+  mxArray* i32 = standin::makeClass(standin::ClassId::kInt32, 2, 3);
   struct Case {
     const char* name;
     std::vector<const mxArray*> inputs;
@@ -53,9 +53,9 @@ TEST_F(InzoneGateway, RejectsBadInputsBeforeObtainingAnything) {
       {"y sparse", {p, standin::makeSparse(2, 3), v, v}, 2, "x and y must be real double arrays"},
       {"x 2 x 3, y 3 x 3", {p, standin::makeDouble(3, 3), v, v}, 2,
        "x and y must have the same number of elements"},
-      {"xv char", {p, p, standin::makeClass(standin::ClassId::Char, 1, 4), v}, 2,
+      {"xv char", {p, p, standin::makeClass(standin::ClassId::kChar, 1, 4), v}, 2,
        "xv and yv must be real double arrays"},
-      {"yv single", {p, p, v, standin::makeClass(standin::ClassId::Single, 1, 4)}, 2,
+      {"yv single", {p, p, v, standin::makeClass(standin::ClassId::kSingle, 1, 4)}, 2,
        "xv and yv must be real double arrays"},
       {"xv 4, yv 3", {p, p, v, standin::makeRow({0, 1, 1})}, 2,
        "xv and yv must have the same number of elements"},
@@ -98,7 +98,7 @@ TEST_F(InzoneGateway, ClassifiesIntoResultsOfTheShapeOfX) {
       EXPECT_FALSE(call.r.badFree) << c.name;
       EXPECT_EQ(call.r.created.size(), nlhs == 2 ? 2u : 1u) << c.name;
       for (mxArray* out : call.r.outputs) {
-        EXPECT_EQ(standin::classOf(out), standin::ClassId::Logical) << c.name;
+        EXPECT_EQ(standin::classOf(out), standin::ClassId::kLogical) << c.name;
         EXPECT_EQ(mxGetM(out), c.rows) << c.name;
         EXPECT_EQ(mxGetN(out), c.columns) << c.name;
       }

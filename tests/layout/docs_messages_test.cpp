@@ -1,7 +1,7 @@
 // What the documentation says of the error messages against the core's
 // tables: docs/bad-inputs.md names every message of each function and no
-// other, and each function's help quotes only its own messages (or pieces of
-// them). The texts live in the tables alone; this test keeps the documents to
+// other, each function's help quotes only its own messages (or pieces of
+// them), and inzone's help quotes exactly what inzone.m raises. The texts live in the tables alone; this test keeps the documents to
 // them.
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/inzone/inzone_input.h"
 #include "core/softdata/soft_inputs.h"
 #include "core/zonetest/zone_input.h"
 
@@ -118,6 +119,37 @@ TEST(DocumentedMessages, EachHelpQuotesItsOwnMessages) {
     }
     EXPECT_GT(checked, 5) << f.name << ": no Errors section found";
   }
+}
+
+// inzone.m raises its own messages (inpolygon's texts where inpolygon's
+// rules are its own) and passes on the module's: its help's Errors section
+// quotes every message it raises and, of the others, only the module's.
+TEST(DocumentedMessages, InzoneHelpQuotesTheMessagesItRaises) {
+  const std::string code = readFile("mex/inzone_mex/inzone.m");
+  std::set<std::string> raised;
+  const std::regex call(R"(error \('softzone:inzone:\w+', 'inzone: ([^']*)'\))");
+  for (auto m = std::sregex_iterator(code.begin(), code.end(), call); m != std::sregex_iterator(); ++m)
+    raised.insert((*m)[1].str());
+  EXPECT_GE(raised.size(), 3u) << "no error calls found in inzone.m";
+  std::set<std::string> module;
+  for (int r = 1; r < static_cast<int>(inzone::InzoneRule::kRuleCount); ++r)
+    module.insert(inzone::inzoneMessage(static_cast<inzone::InzoneRule>(r)).text);
+
+  std::set<std::string> quotedInHelp;
+  bool inErrors = false;
+  for (const std::string& line : linesOf(code)) {
+    if (line.rfind("%   Errors", 0) == 0) inErrors = true;
+    if (line.rfind("%   Example", 0) == 0) inErrors = false;
+    if (!inErrors) continue;
+    for (const std::string& q : quoted(line, '"')) {
+      if (q == "inzone: " || q == "inzone_mex: ...") continue;
+      EXPECT_TRUE(raised.count(q) == 1 || module.count(q) == 1)
+          << "inzone help quotes \"" << q << "\", which neither inzone.m nor its module raises";
+      quotedInHelp.insert(q);
+    }
+  }
+  for (const std::string& m : raised)
+    EXPECT_EQ(quotedInHelp.count(m), 1u) << "inzone.m raises \"" << m << "\", which its help does not quote";
 }
 
 }  // namespace

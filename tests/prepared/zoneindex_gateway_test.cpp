@@ -141,7 +141,7 @@ TEST_F(ZoneindexGateway, ZonetestsRulesUnderZoneindexsIdentifiers) {
   const mxArray* node = standin::makeDouble(2, 3, {0, 0, 1, 0, 1, 1});
   const std::vector<Bad> prepares = {
       {"softzone:zoneindex:nodeRows", {standin::makeScalar(1), standin::makeRow({1, 2, 3})}},
-      {"softzone:zoneindex:nodeClass", {standin::makeScalar(1), standin::makeClass(standin::ClassId::Int32, 2, 3)}},
+      {"softzone:zoneindex:nodeClass", {standin::makeScalar(1), standin::makeClass(standin::ClassId::kInt32, 2, 3)}},
       {"softzone:zoneindex:nodeClass", {standin::makeScalar(1), standin::makeComplex(2, 3)}},
       {"softzone:zoneindex:edgeClass", {standin::makeScalar(1), node, standin::makeSparse(2, 1)}},
       {"softzone:zoneindex:edgeRows", {standin::makeScalar(1), node, standin::makeRow({1, 2})}},
@@ -164,7 +164,7 @@ TEST_F(ZoneindexGateway, ZonetestsRulesUnderZoneindexsIdentifiers) {
   mxArray* handle = prepare({0, 0, 1, 0, 1, 1}, nullptr);
   const std::vector<std::pair<const char*, const mxArray*>> points = {
       {"softzone:zoneindex:XRows", standin::makeRow({1, 2, 3})},
-      {"softzone:zoneindex:XClass", standin::makeClass(standin::ClassId::Single, 2, 3)},
+      {"softzone:zoneindex:XClass", standin::makeClass(standin::ClassId::kSingle, 2, 3)},
       {"softzone:zoneindex:XClass", standin::makeSparse(2, 3)},
   };
   for (const auto& p : points) {

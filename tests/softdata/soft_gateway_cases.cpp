@@ -208,36 +208,36 @@ TEST_F(SoftGateway, EachFailingTestGivesItsMessageAndNoResult) {
          a.Nl = makeRow({1, 2});
        },
        "Nl must be an integer"},
-      {"kind int32", [](Args& a) { a.softPdfType = makeClass(ClassId::Int32, 1, 1); },
+      {"kind int32", [](Args& a) { a.softPdfType = makeClass(ClassId::kInt32, 1, 1); },
        "softPdfType must be a real double array"},
       {"kind complex", [](Args& a) { a.softPdfType = standin::makeComplex(1, 1, {1}); },
        "softPdfType must be a real double array"},
       {"kind sparse", [](Args& a) { a.softPdfType = standin::makeSparse(1, 1); },
        "softPdfType must be a real double array"},
-      {"Nl char", [](Args& a) { a.Nl = makeClass(ClassId::Char, 1, 1); },
+      {"Nl char", [](Args& a) { a.Nl = makeClass(ClassId::kChar, 1, 1); },
        "Nl must be a real double array"},
-      {"Nl logical", [](Args& a) { a.Nl = makeClass(ClassId::Logical, 1, 1); },
+      {"Nl logical", [](Args& a) { a.Nl = makeClass(ClassId::kLogical, 1, 1); },
        "Nl must be a real double array"},
       {"Nl sparse", [](Args& a) { a.Nl = standin::makeSparse(1, 1); },
        "Nl must be a real double array"},
-      {"Limi logical", [](Args& a) { a.Limi = makeClass(ClassId::Logical, 1, 4); },
+      {"Limi logical", [](Args& a) { a.Limi = makeClass(ClassId::kLogical, 1, 4); },
        "Limi must be a real double array"},
       {"Limi sparse", [](Args& a) { a.Limi = standin::makeSparse(1, 4); },
        "Limi must be a real double array"},
-      {"Prob single", [](Args& a) { a.Prob = makeClass(ClassId::Single, 1, 3); },
+      {"Prob single", [](Args& a) { a.Prob = makeClass(ClassId::kSingle, 1, 3); },
        "Prob must be a real double array"},
-      {"Mean int32", [](Args& a) { a.Mean = makeClass(ClassId::Int32, 1, 1); },
+      {"Mean int32", [](Args& a) { a.Mean = makeClass(ClassId::kInt32, 1, 1); },
        "Mean must be a real double array"},
       {"C complex", [](Args& a) { a.C = standin::makeComplex(1, 1, {1}); },
        "C must be a real double array"},
       {"Limi logical and C empty",
        [](Args& a) {
-         a.Limi = makeClass(ClassId::Logical, 1, 4);
+         a.Limi = makeClass(ClassId::kLogical, 1, 4);
          a.C = makeDouble(0, 0);
        },
        "C must a scalar"},
       {"AbsTol empty", [](Args& a) { a.AbsTol = makeDouble(0, 0); }, "AbsTol must not be empty"},
-      {"AbsTol char", [](Args& a) { a.AbsTol = makeClass(ClassId::Char, 1, 2); },
+      {"AbsTol char", [](Args& a) { a.AbsTol = makeClass(ClassId::kChar, 1, 2); },
        "AbsTol must be a real double array"},
       {"RelTol empty", [](Args& a) { a.RelTol = makeDouble(1, 0); }, "RelTol must not be empty"},
       {"RelTol sparse", [](Args& a) { a.RelTol = standin::makeSparse(1, 1); },
@@ -395,7 +395,7 @@ TEST_F(SoftGateway, ResultsFillOnlyTheOfferedSlots) {
     ASSERT_EQ(r.outputs.size(), offered);
     for (std::size_t i = 0; i < offered; ++i) {
       ASSERT_NE(r.outputs[i], nullptr);
-      EXPECT_EQ(standin::classOf(r.outputs[i]), ClassId::Double);
+      EXPECT_EQ(standin::classOf(r.outputs[i]), ClassId::kDouble);
       EXPECT_EQ(standin::doubles(r.outputs[i]), std::vector<double>{expected[i]})
           << nlhs << " " << i;
     }

@@ -68,17 +68,17 @@ TEST_F(Softstat, PowerFactorMustBeScalarsOfRealDoubles) {
        "C must a scalar"},
       {"Limi logical and p bad",
        [](softcase::Args& a) {
-         a.Limi = standin::makeClass(standin::ClassId::Logical, 1, 4);
+         a.Limi = standin::makeClass(standin::ClassId::kLogical, 1, 4);
          a.p = makeRow({1, 2});
        },
        "p must a scalar"},
       {"As int32",
-       [](softcase::Args& a) { a.As = standin::makeClass(standin::ClassId::Int32, 1, 1); },
+       [](softcase::Args& a) { a.As = standin::makeClass(standin::ClassId::kInt32, 1, 1); },
        "As must be a real double array"},
       {"bs complex", [](softcase::Args& a) { a.bs = standin::makeComplex(1, 1, {1}); },
        "bs must be a real double array"},
       {"p logical",
-       [](softcase::Args& a) { a.p = standin::makeClass(standin::ClassId::Logical, 1, 1); },
+       [](softcase::Args& a) { a.p = standin::makeClass(standin::ClassId::kLogical, 1, 1); },
        "p must be a real double array"},
   };
   for (const auto& c : cases) {

@@ -149,7 +149,7 @@ TEST_F(SoftexactGateway, BrokenRulesInTheFaultResultOrAsTheError) {
   // Another class, or a complex array, in the fault result.
   Args a;
   std::vector<const mxArray*> list = a.list();
-  list[4] = standin::makeClass(standin::ClassId::Single, 3, 1);
+  list[4] = standin::makeClass(standin::ClassId::kSingle, 3, 1);
   standin::CallResult r = standin::call(mexFunction, 4, list);
   EXPECT_EQ(textOf(r.outputs[3]).compare(0, 14, "softzone:type "), 0);
 }

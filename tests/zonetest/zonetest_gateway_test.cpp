@@ -59,13 +59,13 @@ TEST_F(ZonetestGateway, RejectsBadInputsBeforeObtainingAnything) {
       {"no inputs", {}, "zonetest requires at least 2 input arguments"},
       {"only X", {goodX}, "zonetest requires at least 2 input arguments"},
       {"only a bad X", {standin::makeDouble(1, 1)}, "X must be (2 x N)"},
-      {"X int32", {standin::makeClass(standin::ClassId::Int32, 2, 3), node},
+      {"X int32", {standin::makeClass(standin::ClassId::kInt32, 2, 3), node},
        "X must be a real double array"},
       {"X complex", {standin::makeComplex(2, 1), node}, "X must be a real double array"},
-      {"node char", {goodX, standin::makeClass(standin::ClassId::Char, 2, 4)},
+      {"node char", {goodX, standin::makeClass(standin::ClassId::kChar, 2, 4)},
        "node must be a real double array"},
       {"node sparse", {goodX, standin::makeSparse(2, 4)}, "node must be a real double array"},
-      {"edge logical", {goodX, node, standin::makeClass(standin::ClassId::Logical, 2, 2)},
+      {"edge logical", {goodX, node, standin::makeClass(standin::ClassId::kLogical, 2, 2)},
        "edge must be a real double array"},
       {"edge 1 x 4", {goodX, node, standin::makeDouble(1, 4, {1, 2, 3, 4})},
        "edge must be (2 x Nedge)"},
@@ -136,7 +136,7 @@ TEST_F(ZonetestGateway, ClassifiesThroughTheHost) {
        {0}},
       {"a fourth input is ignored",
        {points({{0.5, 0.5}}), sq, standin::makeDouble(2, 4, {1, 2, 2, 3, 3, 4, 4, 1}),
-        standin::makeClass(standin::ClassId::Char, 1, 1)},
+        standin::makeClass(standin::ClassId::kChar, 1, 1)},
        {1},
        {0}},
   };
@@ -146,7 +146,7 @@ TEST_F(ZonetestGateway, ClassifiesThroughTheHost) {
     EXPECT_EQ(call.in, c.in) << c.name;
     EXPECT_EQ(call.on, c.on) << c.name;
     for (mxArray* out : call.r.outputs) {
-      EXPECT_EQ(standin::classOf(out), standin::ClassId::Logical) << c.name;
+      EXPECT_EQ(standin::classOf(out), standin::ClassId::kLogical) << c.name;
       EXPECT_EQ(mxGetM(out), 1u) << c.name;
       EXPECT_EQ(mxGetN(out), c.in.size()) << c.name;
     }
@@ -228,7 +228,7 @@ TEST_F(ZonetestGateway, RequestsEveryBlockOnceAndReleasesIt) {
 
     std::vector<std::size_t> mallocs, frees;
     for (const Request& r : call.r.requests) {
-      if (r.kind == Request::Malloc) {
+      if (r.kind == Request::kMalloc) {
         EXPECT_TRUE(frees.empty()) << c.name << ": a block requested after the first release";
         EXPECT_EQ(r.block, mallocs.size()) << c.name;
         mallocs.push_back(r.bytes);
@@ -260,7 +260,7 @@ TEST_F(ZonetestGateway, ReleasesInAFixedOrder) {
   }
   std::vector<std::size_t> released;
   for (const Request& r : c.r.requests)
-    if (r.kind == Request::Free) released.push_back(r.block);
+    if (r.kind == Request::kFree) released.push_back(r.block);
   // blocks: 0 ring, 1 boundary flags, 2.. the index
   std::vector<std::size_t> want = {0};
   for (std::size_t b = 0; b < plan.sizes.size(); ++b) want.push_back(2 + b);

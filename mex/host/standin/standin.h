@@ -16,15 +16,15 @@
 
 namespace standin {
 
-// Element classes the stand-in can make; only Double and Logical are read by
+// Element classes the stand-in can make; only kDouble and kLogical are read by
 // the host entries as numbers, the others exist to feed gateways bad input.
-enum class ClassId { Double, Logical, Int32, Char, Single };
+enum class ClassId { kDouble, kLogical, kInt32, kChar, kSingle };
 
 // One host-memory request, in the order the gateway made it.
 struct Request {
-  enum Kind { Malloc, Free } kind;
+  enum Kind { kMalloc, kFree } kind;
   std::size_t block;  // block number, counted from 0 in order of mxMalloc
-  std::size_t bytes;  // bytes requested (for Free: the block's size)
+  std::size_t bytes;  // bytes requested (for kFree: the block's size)
 };
 
 // Everything a test wants to know about one call of mexFunction.

@@ -63,18 +63,18 @@ size_t standinDriverRows(const mxArray* a) { return mxGetM(a); }
 size_t standinDriverColumns(const mxArray* a) { return mxGetN(a); }
 
 int standinDriverIsLogical(const mxArray* a) {
-  return standin::classOf(a) == standin::ClassId::Logical ? 1 : 0;
+  return standin::classOf(a) == standin::ClassId::kLogical ? 1 : 0;
 }
 
 size_t standinDriverDoubles(const mxArray* a, double* out, size_t capacity) {
-  if (standin::classOf(a) != standin::ClassId::Double) return elements(a);
+  if (standin::classOf(a) != standin::ClassId::kDouble) return elements(a);
   const std::vector<double> v = standin::doubles(a);
   for (std::size_t i = 0; i < v.size() && i < capacity; ++i) out[i] = v[i];
   return elements(a);
 }
 
 size_t standinDriverLogicals(const mxArray* a, unsigned char* out, size_t capacity) {
-  if (standin::classOf(a) != standin::ClassId::Logical) return elements(a);
+  if (standin::classOf(a) != standin::ClassId::kLogical) return elements(a);
   const std::vector<std::uint8_t> v = standin::logicals(a);
   for (std::size_t i = 0; i < v.size() && i < capacity; ++i) out[i] = v[i];
   return elements(a);

@@ -47,11 +47,11 @@ std::jmp_buf gJump;
 // Bytes per element of each class.
 std::size_t elementSize(standin::ClassId cls) {
   switch (cls) {
-    case standin::ClassId::Double: return 8;
-    case standin::ClassId::Int32: return 4;
-    case standin::ClassId::Single: return 4;
-    case standin::ClassId::Char: return 2;
-    case standin::ClassId::Logical: return 1;
+    case standin::ClassId::kDouble: return 8;
+    case standin::ClassId::kInt32: return 4;
+    case standin::ClassId::kSingle: return 4;
+    case standin::ClassId::kChar: return 2;
+    case standin::ClassId::kLogical: return 1;
   }
   return 1;
 }
@@ -106,7 +106,7 @@ mexDim mxGetM(const mxArray* a) { return a->m; }
 mexDim mxGetN(const mxArray* a) { return a->n; }
 std::size_t mxGetNumberOfElements(const mxArray* a) { return a->m * a->n; }
 double* mxGetPr(const mxArray* a) { return reinterpret_cast<double*>(a->data); }
-bool mxIsDouble(const mxArray* a) { return a->cls == standin::ClassId::Double; }
+bool mxIsDouble(const mxArray* a) { return a->cls == standin::ClassId::kDouble; }
 bool mxIsComplex(const mxArray* a) { return a->complex; }
 bool mxIsSparse(const mxArray* a) { return a->sparse; }
 
@@ -114,19 +114,19 @@ bool mxIsSparse(const mxArray* a) { return a->sparse; }
 // that leaves one unwritten is seen.
 mxArray* mxCreateLogicalMatrix(mexDim m, mexDim n) {
   state().created.emplace_back("mxCreateLogicalMatrix");
-  return newArray(standin::ClassId::Logical, m, n, 0xCD);
+  return newArray(standin::ClassId::kLogical, m, n, 0xCD);
 }
 
 mxArray* mxCreateLogicalMatrix_700(mexDim m, mexDim n) {
   state().created.emplace_back("mxCreateLogicalMatrix_700");
-  return newArray(standin::ClassId::Logical, m, n, 0xCD);
+  return newArray(standin::ClassId::kLogical, m, n, 0xCD);
 }
 
 mxArray* mxCreateFull(int m, int n, int complexFlag) {
   state().created.emplace_back("mxCreateFull");
   const std::size_t rows = m > 0 ? static_cast<std::size_t>(m) : 0;
   const std::size_t cols = n > 0 ? static_cast<std::size_t>(n) : 0;
-  mxArray* a = newArray(standin::ClassId::Double, rows, cols, 0);
+  mxArray* a = newArray(standin::ClassId::kDouble, rows, cols, 0);
   if (complexFlag != 0) {
     a->complex = true;
     a->imag = new double[rows * cols + 1]();
@@ -148,7 +148,7 @@ void* mxMalloc(std::size_t bytes) {
   HostState& s = state();
   void* p = std::malloc(bytes > 0 ? bytes : 1);
   if (p == nullptr) standinRaise("Out of memory.");
-  s.requests.push_back({standin::Request::Malloc, s.blocks.size(), bytes});
+  s.requests.push_back({standin::Request::kMalloc, s.blocks.size(), bytes});
   s.blocks.push_back({p, bytes, true});
   return p;
 }
@@ -160,7 +160,7 @@ void mxFree(void* block) {
     if (s.blocks[i].ptr == block && s.blocks[i].live) {
       s.blocks[i].live = false;
       std::free(block);
-      s.requests.push_back({standin::Request::Free, i, s.blocks[i].bytes});
+      s.requests.push_back({standin::Request::kFree, i, s.blocks[i].bytes});
       return;
     }
   }
@@ -219,7 +219,7 @@ CallResult call(Entry entry, int nlhs, const std::vector<const mxArray*>& inputs
 }
 
 mxArray* makeDouble(std::size_t m, std::size_t n, const std::vector<double>& values) {
-  mxArray* a = newArray(ClassId::Double, m, n, 0);
+  mxArray* a = newArray(ClassId::kDouble, m, n, 0);
   double* d = reinterpret_cast<double*>(a->data);
   for (std::size_t i = 0; i < values.size() && i < m * n; ++i) d[i] = values[i];
   return a;
@@ -245,7 +245,7 @@ mxArray* makeComplex(std::size_t m, std::size_t n, const std::vector<double>& re
 // A sparse array keeps no dense data at all, so a gateway that reads it as
 // dense reads nothing valid; only the flag and the shape are meaningful.
 mxArray* makeSparse(std::size_t m, std::size_t n) {
-  mxArray* a = newArray(ClassId::Double, 0, 0, 0);
+  mxArray* a = newArray(ClassId::kDouble, 0, 0, 0);
   a->m = m;
   a->n = n;
   a->sparse = true;
