@@ -177,7 +177,7 @@ std::vector<BenchCase> benchCases(bool quick) {
   const Border borders[] = {{"CH", "Switzerland", true},      {"NO", "Norway mainland", true},
                             {"GB", "Great Britain, all islands", false},
                             {"CA", "Canada mainland", true},  {"AU", "Australia mainland", true},
-                            {"US", "United States, all parts", false}};
+                            {"US", "United States, all parts", false}, {"CN", "China mainland", true}};
   for (const Border& b : borders) {
     if (dir == nullptr) break;
     bench::Shape shape = bench::gmtBorder(std::string(dir) + "/" + b.code + ".txt", b.name, b.largestOnly);

@@ -13,7 +13,7 @@ function build_mex(outdir)
 %   way it reads it: MSVC through COMPFLAGS (/std:c++17 /fp:precise), MinGW-w64,
 %   GCC and Clang through CXXFLAGS (-std=c++17 -ffp-contract=off), so that
 %   results match the other builds bit for bit. Each module's help file is
-%   copied beside it. Add outdir to the path to use the functions:
+%   copied beside it, with the functions and classes (@zoneindex) it serves. Add outdir to the path to use the functions:
 %   addpath(outdir).
 
 root = fileparts(fileparts(mfilename('fullpath')));
@@ -35,10 +35,15 @@ for k = 1:numel(modules)
     files = cellfun(@(f) fullfile(root, f), files, 'UniformOutput', false);
     mex('-R2017b', flags{:}, ['-I' root], '-outdir', outdir, '-output', name, backend, files{:});
     copyfile(fullfile(root, 'mex', name, [name '.m']), outdir);
-    % The Octave functions a module serves and their private helpers, if any.
+    % The Octave functions a module serves, their private helpers and the
+    % classes it serves (@name folders), if any.
     copyfile(fullfile(root, 'mex', name, '*.m'), outdir);
     if exist(fullfile(root, 'mex', name, 'private'), 'dir')
         copyfile(fullfile(root, 'mex', name, 'private'), fullfile(outdir, 'private'));
+    end
+    classes = dir(fullfile(root, 'mex', name, '@*'));
+    for c = 1:numel(classes)
+        copyfile(fullfile(root, 'mex', name, classes(c).name), fullfile(outdir, classes(c).name));
     end
 end
 fprintf('Built %s in %s\n', strjoin(modules, ', '), outdir);

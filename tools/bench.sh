@@ -56,7 +56,7 @@ if [ -n "$octave" ] && [ -f "$build/mex/zonetest.mex" ]; then have_octave_module
 # folder, where gmt leaves its history file).
 if command -v gmt >/dev/null 2>&1; then
   mkdir -p "$work/borders"
-  for code in CH NO GB CA AU US; do
+  for code in CH NO GB CA AU US CN; do
     (cd "$work/borders" && gmt coast -E"$code" -M >"$code.txt" 2>/dev/null) || rm -f "$work/borders/$code.txt"
   done
   export SOFTZONE_BENCH_BORDERS="$work/borders"

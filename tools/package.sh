@@ -33,7 +33,7 @@ cp octave/package/softzone.m octave/demo/softzone_demo.m "$top/inst/"
 # as tests/NAME-tst. The suites that need the source tree, test-only modules
 # or GMT stay behind.
 mkdir -p "$top/inst/tests"
-for suite in zonetest softdens softstat softexact inzone; do
+for suite in zonetest softdens softstat softexact inzone zoneindex; do
   cp "octave/tests/$suite.tst" "$top/inst/tests/$suite-tst"
 done
 cp octave/tests/message_of.m octave/tests/soft_arguments.m octave/tests/soft_density_error_cases.m \

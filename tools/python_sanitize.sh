@@ -51,4 +51,5 @@ cmake --build "$build" -j "$(($(nproc) < 6 ? $(nproc) : 6))" --target softzone_p
 # The suites but the install test, which builds the package again unsanitized.
 PYTHONPATH="$build/python" PYTHONDONTWRITEBYTECODE=1 LD_PRELOAD="$runtime" \
   "$python" -m pytest -q -p no:cacheprovider --capture=sys python/tests/test_zonetest.py \
-  python/tests/test_soft.py python/tests/test_exact.py python/tests/test_fuzz.py
+  python/tests/test_soft.py python/tests/test_exact.py python/tests/test_fuzz.py \
+  python/tests/test_runtime.py::test_an_interrupt_in_this_process_stops_the_call

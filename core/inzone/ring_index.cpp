@@ -27,10 +27,13 @@ using zonetest::PointState;
 constexpr double kBig = 0x1p500;
 constexpr double kGuardFloor = 0x1p501;
 
-// Points per thread below which another thread costs more than it saves, and
-// points a thread gathers as x, y pairs for the zone index at a time.
+// Points per thread below which another thread costs more than it saves,
+// points a thread gathers as x, y pairs for the zone index at a time, and
+// the points of a chunk the threads take as they come (a front's interrupt
+// check is asked between chunks).
 constexpr size_t kMinPiece = 16384;
 constexpr size_t kBlock = 1024;
+constexpr size_t kChunk = kBlock / 2;
 
 // Why the guard boxes suffice. Take an edge with dy != 0 and a point with
 // px < xmin and ymin <= py < ymax, all coordinates within ±kBig; inpolygon
@@ -215,8 +218,8 @@ void RingIndex::classify(const double* x, const double* y, std::size_t count, st
     for (size_t p = 0; p < count; ++p) in[p] = on[p] = 0;
     return;
   }
-  parallel::forPieces(count, parallel::piecesFor(count, threads, kMinPiece),
-                      [&](size_t, size_t begin, size_t end) { classifyRange(x, y, begin, end, in, on); });
+  parallel::forChunks(count, threads, kMinPiece, kChunk,
+                      [&](size_t begin, size_t end) { classifyRange(x, y, begin, end, in, on); });
 }
 
 // Classifies points [begin, end) on one thread, kBlock at a time: the block's

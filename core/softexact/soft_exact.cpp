@@ -841,24 +841,20 @@ Posterior posterior(const Density& d, double mean, double C, const Tolerance& to
 
 namespace {
 
-// Runs pair(ws, k) for every k of [0, count) in pieces on up to threads
-// threads, each piece with its own workspace; an allocation that fails in
-// any piece is thrown here once every piece has ended.
+// The pairs of a chunk that the threads take as they come.
+constexpr std::size_t kPairsPerChunk = 128;
+
+// Runs pair(ws, k) for every k of [0, count) in chunks of kPairsPerChunk on
+// up to threads threads, each chunk with its own workspace; an allocation
+// that fails in any chunk is thrown here once every begun chunk has ended
+// (the runner's rule). A front's interrupt check is asked between chunks.
 template <class Pair>
 void forPairs(const Density& d, std::size_t count, unsigned threads, const Pair& pair) {
-  const std::size_t pieces = parallel::piecesFor(count, threads, kMinPairsPerThread);
-  bool failed[parallel::kMaxThreads] = {};
-  parallel::forPieces(count, pieces, [&](std::size_t piece, std::size_t begin, std::size_t end) {
-    try {
-      Workspace ws(d);
-      for (std::size_t k = begin; k < end; ++k) pair(ws, k);
-    } catch (const std::bad_alloc&) {
-      failed[piece] = true;
-    }
-  });
-  for (std::size_t p = 0; p < pieces; ++p) {
-    if (failed[p]) throw std::bad_alloc();
-  }
+  parallel::forChunks(count, threads, kMinPairsPerThread, kPairsPerChunk,
+                      [&](std::size_t begin, std::size_t end) {
+                        Workspace ws(d);
+                        for (std::size_t k = begin; k < end; ++k) pair(ws, k);
+                      });
 }
 
 }  // namespace

@@ -152,9 +152,9 @@ struct Normals {
 };
 
 // Pairs per thread below which a batch takes no further thread: one pair
-// costs from about 0.2 us, and starting a thread 50 to 250 us on the
-// virtual machines measured.
-constexpr std::size_t kMinPairsPerThread = 1024;
+// costs from about 0.2 us, and waking a thread of the core's pool 5 to 50 us
+// on the virtual machines measured.
+constexpr std::size_t kMinPairsPerThread = 256;
 
 void integrals(const Density& d, const Normals& n, const Tolerance& tol, Estimate* out,
                unsigned threads = 1);

@@ -290,6 +290,7 @@ void classifyRange(const ZoneLayout& x, const Rule& rule, const double* points, 
 }
 
 // The core's split of a batch among threads (core/parallel/pieces.h).
+using parallel::forChunks;
 using parallel::forPieces;
 using parallel::piecesFor;
 using parallel::runInPieces;
@@ -392,12 +393,15 @@ void ZoneIndex::classifyWith(const Rule& rule, const double* points, std::size_t
     return;
   }
   const detail::ZoneLayout& x = layout_;
-  // Below some thousands of points a thread costs more than it saves.
+  // Below some thousands of points a thread costs more than it saves. The
+  // threads take chunks of kChunk points as they come, and a front's
+  // interrupt check is asked between chunks (points of a stopped call are
+  // left unwritten).
   constexpr std::size_t kMinPiece = 16384;
-  detail::forPieces(count, detail::piecesFor(count, threads, kMinPiece),
-                    [&](std::size_t, std::size_t begin, std::size_t end) {
-                      detail::classifyRange(x, rule, points, begin, end, in, on);
-                    });
+  constexpr std::size_t kChunk = 512;
+  detail::forChunks(count, threads, kMinPiece, kChunk, [&](std::size_t begin, std::size_t end) {
+    detail::classifyRange(x, rule, points, begin, end, in, on);
+  });
 }
 
 template <class Visit>

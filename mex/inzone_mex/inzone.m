@@ -11,7 +11,8 @@
 %   points and a ring of 10^4 vertices it is over ten thousand times faster
 %   than inpolygon, since most points are answered by a grid of cells that
 %   no edge reaches and the others examine only the few edges at their
-%   height instead of every edge. Large calls run on several threads, as
+%   height instead of every edge. Large calls run on several threads (kept
+%   between calls; Ctrl-C stops a long call), as
 %   zonetest's do: as many as the environment variable SOFTZONE_NUM_THREADS
 %   says (read once per session), else one per core; the results never
 %   depend on it.

@@ -2,8 +2,9 @@
 // converts the arguments and gives the results x's shape. Checks the
 // arguments by the core's rules, builds the rings' index (the zone index
 // over their edges) on blocks from the host, classifies every point by
-// Octave's inpolygon rules on the core's threads (zoneThreadSetting) and
-// releases every block before it returns. The results
+// Octave's inpolygon rules on the core's pool of threads (zoneThreadSetting;
+// the module's unload hook stops the pool, mex/host/host_runtime.h), answering
+// the host's interrupt, and releases every block before it returns. The results
 // are logical arrays of x's rows and columns (all but the first dimension
 // together).
 #include <cstddef>
@@ -12,6 +13,7 @@
 #include "core/inzone/inzone_input.h"
 #include "core/inzone/ring_index.h"
 #include "mex/host/host_error.h"
+#include "mex/host/host_runtime.h"
 #include "mex/host/mex_args.h"
 #include "mex/host/mexhost.h"
 
@@ -42,12 +44,16 @@ bool classifyInto(const inzone::RingIndex& index, const inzone::InzoneCall& call
   if (nlhs > kOn) {
     plhs[kOn] = mxCreateLogicalMatrix(rows, columns);
     auto* onFlags = reinterpret_cast<std::uint8_t*>(mxGetPr(plhs[kOn]));
+    const mexhost::InterruptWatch watch;
     index.classify(call.x.data, call.y.data, count, inFlags, onFlags);
     return true;
   }
   auto* onScratch = static_cast<std::uint8_t*>(mxMalloc(count > 0 ? count : 1));
   if (onScratch == nullptr) return false;
-  index.classify(call.x.data, call.y.data, count, inFlags, onScratch);
+  {
+    const mexhost::InterruptWatch watch;
+    index.classify(call.x.data, call.y.data, count, inFlags, onScratch);
+  }
   mxFree(onScratch);
   return true;
 }
@@ -55,6 +61,7 @@ bool classifyInto(const inzone::RingIndex& index, const inzone::InzoneCall& call
 }  // namespace
 
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+  mexhost::holdRuntime();
   inzone::InzoneCall call;
   call.inputCount = nrhs;
   call.outputCount = nlhs;

@@ -11,8 +11,9 @@
 // character codes of the kind's name (double(kind)); Mean, C, As, bs and p
 // are real full double matrices whose rows and columns each agree or are 1,
 // and the results have the broadcast's rows and columns. Large broadcasts
-// run on the core's threads (SOFTZONE_NUM_THREADS, else every core); the
-// results never depend on their number.
+// run on the core's pool of threads (SOFTZONE_NUM_THREADS, else every core;
+// the module's unload hook stops it, mex/host/host_runtime.h) and answer the
+// host's interrupt; the results never depend on their number.
 //
 // A broken rule is reported in the fault output when the caller asks for it:
 // the character codes of "<identifier> <message>" (empty when every rule
@@ -28,6 +29,7 @@
 
 #include "core/parallel/pieces.h"
 #include "core/softexact/soft_exact.h"
+#include "mex/host/host_runtime.h"
 #include "mex/host/mexhost.h"
 
 namespace {
@@ -116,6 +118,7 @@ mxArray* resultOf(const double* values, std::size_t rows, std::size_t columns) {
 }  // namespace
 
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+  mexhost::holdRuntime();
   if (nrhs < 1 || !isRealDouble(prhs[0]) || mxGetNumberOfElements(prhs[0]) != 1) {
     mexErrMsgTxt("the first argument must be the operation, 1, 2 or 3");
   }
@@ -214,7 +217,10 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     std::vector<double> column(N);
     if (op == 3) {
       std::vector<softexact::Posterior> out(N);
-      softexact::posteriors(density, normals, tol, out.data(), parallel::threadSetting());
+      {
+        const mexhost::InterruptWatch watch;
+        softexact::posteriors(density, normals, tol, out.data(), parallel::threadSetting());
+      }
       // mean, variance, mass, status, and the three bounds.
       for (int r = 0; r < count && r < faultSlot; ++r) {
         for (std::size_t k = 0; k < N; ++k) {
@@ -239,6 +245,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     } else {
       std::vector<softexact::Estimate> out(N);
       if (op == 1) {
+        const mexhost::InterruptWatch watch;
         softexact::integrals(density, normals, tol, out.data(), parallel::threadSetting());
       } else {
         std::vector<softexact::Power> powers(N);
@@ -246,6 +253,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
           powers[k] = softexact::Power{args[2].data[k * args[2].step], args[3].data[k * args[3].step],
                                        args[4].data[k * args[4].step]};
         }
+        const mexhost::InterruptWatch watch;
         softexact::moments(density, normals, powers.data(), 1, tol, out.data(), parallel::threadSetting());
       }
       for (int r = 0; r < count && r < faultSlot; ++r) {

@@ -32,8 +32,9 @@
 %
 %   Threads: broadcasts of a few thousand elements and more are computed on
 %   several threads, as many as the environment variable
-%   SOFTZONE_NUM_THREADS says (read once per session), else one per core;
-%   the results never depend on their number.
+%   SOFTZONE_NUM_THREADS says (read once per session), else one per core,
+%   kept between calls; the results never depend on their number, and
+%   Ctrl-C stops a long call.
 %
 %   See also: softintegral, softmoment, softstat, softdens.
 

@@ -64,8 +64,11 @@
 %     fills r{1} and r{2} and leaves r{3} undefined without an error.
 %
 %   Threads: a call with many points (tens of thousands or more) splits the
-%   work among threads, all of which have ended when the call returns; the
-%   results are the same for every thread count. The environment variable
+%   work among threads, whose work has all ended when the call returns; the
+%   results are the same for every thread count. The threads are kept,
+%   parked, for the next call, and end when the module is cleared (clear
+%   functions, clear all) or Octave exits. Ctrl-C stops a long call (Octave;
+%   MATLAB gives a module no way to learn of it). The environment variable
 %   SOFTZONE_NUM_THREADS caps the count: a whole number from 1 to 256 (1
 %   runs everything on the calling thread); unset, empty, 0 or any other
 %   text means one thread per core (at most 256). It is read once, at the

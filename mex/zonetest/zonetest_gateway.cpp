@@ -12,6 +12,7 @@
 #include "core/zonetest/zone_index.h"
 #include "core/zonetest/zone_input.h"
 #include "mex/host/host_error.h"
+#include "mex/host/host_runtime.h"
 #include "mex/host/mex_args.h"
 #include "mex/host/mexhost.h"
 
@@ -47,6 +48,7 @@ constexpr zonetest::ZoneAllocator kHostAllocator{hostAllocate, hostRelease, null
 }  // namespace
 
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+  mexhost::holdRuntime();
   zonetest::ZoneCall call;
   call.inputCount = nrhs;
   if (nrhs > kX) call.X = mexhost::shapeOf(prhs[kX]);
@@ -87,7 +89,10 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   {
     const zonetest::ZoneIndex index(polygon, kHostAllocator, zonetest::zoneThreadSetting(),
                                     static_cast<std::size_t>(N));
-    index.classify(call.X.data, static_cast<std::size_t>(N), inFlags, onFlags);
+    {
+      const mexhost::InterruptWatch watch;
+      index.classify(call.X.data, static_cast<std::size_t>(N), inFlags, onFlags);
+    }
     if (ring != nullptr) mxFree(ring);
   }
   if (onScratch != nullptr) mxFree(onScratch);

@@ -10,6 +10,8 @@
 %                    faster, with several rings separated by NaN
 %     zonetest       the same question for a polygon given as vertices and an
 %                    edge list, with a boundary band of tolerance 1.2207e-5
+%     zoneindex      zonetest's polygon prepared once: z = zoneindex (node,
+%                    edge), then [in, on] = classify (z, X) batch after batch
 %   Soft data: a histogram or piecewise-linear density s times a normal
 %   density phi
 %     softdens       the integral of s*phi, by Romberg quadrature
@@ -24,14 +26,15 @@
 %
 %   softzone alone prints this list; names = softzone () returns the names
 %   above as a cell array of strings. help NAME describes each function,
-%   test NAME runs its tests and demo NAME its examples; pkg test softzone
-%   runs every test of the package. Errors carry identifiers that begin
+%   test NAME runs its tests and demo NAME its examples (for the class
+%   zoneindex: test @zoneindex/zoneindex, test @zoneindex/classify, demo
+%   @zoneindex/zoneindex); pkg test softzone runs every test of the package. Errors carry identifiers that begin
 %   with softzone: and name the function and the rule.
 %
-%   See also inzone, zonetest, softdens, softstat, softintegral, softmoment,
-%   softposterior, softzone_demo.
+%   See also inzone, zonetest, zoneindex, softdens, softstat, softintegral,
+%   softmoment, softposterior, softzone_demo.
 function names = softzone ()
-  list = {'inzone', 'zonetest', 'softdens', 'softstat', 'softintegral', ...
+  list = {'inzone', 'zonetest', 'zoneindex', 'softdens', 'softstat', 'softintegral', ...
           'softmoment', 'softposterior', 'softzone_demo'};
   if (nargout == 0)
     help ('softzone');

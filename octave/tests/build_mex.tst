@@ -29,18 +29,19 @@
 %! here = fileparts (which ("run_test_files"));
 %! root = fileparts (fileparts (here));
 %! [calls, out] = build_with ("mingw64-g++");
-%! assert (numel (calls), 5);
+%! assert (numel (calls), 6);
 %! want = {{"core/parallel/pieces.cpp", ...
 %!          "core/zonetest/zone_index.cpp", "core/zonetest/zone_input.cpp", ...
-%!          "mex/host/matlab/matlab_host.cpp", "mex/zonetest/zonetest_gateway.cpp"}, ...
+%!          "mex/host/host_runtime.cpp", "mex/host/matlab/matlab_host.cpp", ...
+%!          "mex/zonetest/zonetest_gateway.cpp"}, ...
 %!         {"core/refmath/glibc_data.cpp", "core/refmath/refmath.cpp", ...
 %!          "core/softdata/console_sink.cpp", "core/softdata/gauss_factor.cpp", ...
 %!          "core/softdata/romberg.cpp", "core/softdata/soft_inputs.cpp", ...
 %!          "core/softdata/soft_pdf.cpp", "core/softdens/gauss_soft_integral.cpp", ...
 %!          "mex/host/host_console.cpp", "mex/host/matlab/matlab_host.cpp", ...
 %!          "mex/softdata/soft_gateway.cpp", "mex/softdens/softdens_gateway.cpp"}};
-%! names = {"zonetest", "softdens", "softstat", "softexact", "inzone_mex"};
-%! for k = 1:5
+%! names = {"zonetest", "softdens", "softstat", "softexact", "inzone_mex", "zoneindex_mex"};
+%! for k = 1:6
 %!   c = calls{k};
 %!   assert (c{find (strcmp (c, "-output")) + 1}, names{k});
 %!   assert (any (strcmp (c, "-R2017b")));
@@ -60,6 +61,12 @@
 %! ## inzone's module, with inzone.m.
 %! assert (any (strcmp (calls{5}, fullfile (root, "mex/inzone_mex/inzone_gateway.cpp"))));
 %! assert (exist (fullfile (out, "inzone.m"), "file"), 2);
+%! ## The zone index's module, with its class folder.
+%! assert (any (strcmp (calls{6}, fullfile (root, "mex/prepared/prepared.cpp"))));
+%! assert (any (strcmp (calls{6}, fullfile (root, "mex/zoneindex_mex/zoneindex_gateway.cpp"))));
+%! for f = {"@zoneindex/zoneindex.m", "@zoneindex/classify.m", "@zoneindex/private/zoneindex_raise.m"}
+%!   assert (exist (fullfile (out, f{1}), "file"), 2);
+%! endfor
 %! confirm_recursive_rmdir (false, "local");
 %! rmdir (out, "s");
 

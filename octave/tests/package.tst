@@ -11,7 +11,7 @@
 %! assert (numel (info), 1);
 %! assert (info{1}.loaded);
 %! assert (! isempty (info{1}.maintainer) && ! isempty (info{1}.url));
-%! modules = {"zonetest", "softdens", "softstat", "inzone_mex", "softexact"};
+%! modules = {"zonetest", "softdens", "softstat", "inzone_mex", "softexact", "zoneindex_mex"};
 %! archdir = fullfile (info{1}.archprefix, [__octave_config_info__("canonical_host_type"), ...
 %!                                          "-", __octave_config_info__("api_version")]);
 %! for name = [softzone(), modules]

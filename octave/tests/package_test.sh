@@ -31,15 +31,30 @@ installed=$(run_octave "info = pkg ('list', 'softzone'); printf ('%s\n', info{1}
 [ "$installed" = "$(head -n 1 "$source_dir/VERSION")" ] ||
   { echo "the package installs version '$installed', VERSION holds $(head -n 1 "$source_dir/VERSION")" >&2; exit 1; }
 run_octave "pkg load softzone; addpath('$source_dir/octave/tests'); run_test_files('$source_dir/octave/tests/package.tst');"
-run_octave "pkg load softzone; addpath('$source_dir/octave/tests'); names = unique ([softzone(), {'inzone_mex', 'softexact', 'softzone'}]); run_functions (names{:});"
+run_octave "pkg load softzone; addpath('$source_dir/octave/tests'); names = unique ([softzone(), {'inzone_mex', 'softexact', 'zoneindex_mex', 'softzone'}]); run_functions (names{:});"
 
 # pkg test writes fntests.log into the working directory, the work directory.
 out=$(run_octave "pkg test softzone" 2>&1)
 echo "$out" | grep -E 'PASS|FAIL|-tst|\.m '
 echo "$out" | grep -Eq '^ +FAIL +0$' || { echo "pkg test softzone: failures (or no summary)" >&2; exit 1; }
-for suite in zonetest softdens softstat softexact inzone; do
+for suite in zonetest softdens softstat softexact inzone zoneindex; do
   echo "$out" | grep -q "tests/$suite-tst" || { echo "pkg test softzone did not run tests/$suite-tst" >&2; exit 1; }
 done
+
+# pkg unload takes the functions off the path but clears no module: zonetest's
+# pool stays until exit; a zone index made before is released through the
+# handle to its module that it holds, and its module's pool goes with it;
+# the session ends cleanly.
+out=$(SOFTZONE_NUM_THREADS=4 run_octave "pkg load softzone; addpath('$source_dir/octave/tests');
+  base = thread_count (-1); X = rand (2, 100000); zonetest (X, [0 1 1; 0 0 1]);
+  z = zoneindex ([0 1 1; 0 0 1]); classify (z, X); assert (thread_count (base + 6), base + 6);
+  pkg unload softzone; clear z; assert (thread_count (base + 3), base + 3);
+  disp ('unloaded'); exit (0);" 2>&1) || { echo "$out"; echo "pkg unload: the session failed" >&2; exit 1; }
+if ! grep -q '^unloaded$' <<<"$out" || grep -q 'onCleanup' <<<"$out"; then
+  echo "$out"
+  echo "pkg unload: the zone index was not released cleanly" >&2
+  exit 1
+fi
 
 # The modules are in the architecture-dependent folder only, each with its
 # help file, and hold what their source lists name and nothing else: the

@@ -14,6 +14,8 @@
 %! assert (size (in), [300 300]);
 %! assert (nnz (in), 28778);
 %! assert (nnz (in != in2), 76);
+%! assert (isequal (in3, in2));
+%! assert (class (z), "zoneindex");
 %! [I1, e1, s1] = softdens (1, 6, L, p, 1.7, 0.3, 1e-9, 1e-9);
 %! assert ([round(I1 * 1e10), s1], [3140088115, 0]);
 %! assert (round (I * 1e10), 3140085564);

@@ -1,6 +1,7 @@
 ## run_functions (name, ...)
 ## The package's conventions for each named function: test NAME finds test
-## blocks and passes every one (test returns normally whatever fails, so
+## blocks and passes every one (for a class, those of every file of its
+## @folder) (test returns normally whatever fails, so
 ## its counts are judged), and demo (NAME, k) runs each of its demos in turn
 ## without the "example k: failed" that demo prints instead of an error
 ## (demo NAME alone would wait for a key between demos). Prints one line per
@@ -10,7 +11,23 @@ function run_functions (varargin)
   failed = {};
   for i = 1:numel (varargin)
     name = varargin{i};
-    [n, nmax] = test (name, "quiet", stdout);
+    ## A class (such as zoneindex, the constructor of @zoneindex): the tests
+    ## of each of its files, which test finds by their @class/name.
+    files = {name};
+    [folder, base] = fileparts (which (name));
+    [~, owner] = fileparts (folder);
+    if (strcmp (owner, ["@" name]))
+      listed = dir (fullfile (folder, "*.m"));
+      tested = cellfun (@(f) ! isempty (strfind (fileread (fullfile (folder, f)), "\n%!")), {listed.name});
+      files = cellfun (@(f) ["@" name "/" f(1:end-2)], {listed(tested).name}, "UniformOutput", false);
+      name = ["@" name "/" base];
+    endif
+    n = nmax = 0;
+    for f = files
+      [passed, total] = test (f{1}, "quiet", stdout);
+      n += passed;
+      nmax += total;
+    endfor
     ok = nmax > 0 && n == nmax;
     [~, idx] = test (name, "grabdemo");
     demos = max (numel (idx) - 1, 0);

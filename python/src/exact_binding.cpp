@@ -13,6 +13,7 @@
 #include "core/softexact/soft_exact.h"
 #include "python/src/arrays.h"
 #include "python/src/bindings.h"
+#include "python/src/runtime.h"
 
 namespace pyfront {
 
@@ -126,11 +127,10 @@ py::tuple integralCall(const std::string& kind, py::handle limits, py::handle va
   const Call call = readCall(kind, limits, values, mean, C, count, absTol, relTol, threads, l, v);
   const Results r(count);
   std::vector<softexact::Estimate> out(count);
-  {
-    py::gil_scoped_release release;
+  runWithoutGil([&] {
     softexact::integrals(call.density, normalsOf(call), call.tol, out.data(), coreThreads(call.threads));
-    for (std::size_t k = 0; k < count; ++k) r.set(k, out[k]);
-  }
+  });
+  for (std::size_t k = 0; k < count; ++k) r.set(k, out[k]);
   return py::make_tuple(r.value, r.bound, r.status);
 }
 
@@ -150,12 +150,11 @@ py::tuple momentCall(const std::string& kind, py::handle limits, py::handle valu
   }
   const Results r(count);
   std::vector<softexact::Estimate> out(count);
-  {
-    py::gil_scoped_release release;
+  runWithoutGil([&] {
     softexact::moments(call.density, normalsOf(call), powers.data(), 1, call.tol, out.data(),
                        coreThreads(call.threads));
-    for (std::size_t k = 0; k < count; ++k) r.set(k, out[k]);
-  }
+  });
+  for (std::size_t k = 0; k < count; ++k) r.set(k, out[k]);
   return py::make_tuple(r.value, r.bound, r.status);
 }
 
@@ -167,14 +166,13 @@ py::tuple posteriorCall(const std::string& kind, py::handle limits, py::handle v
   // The mass, the mean and the variance.
   const Results mass(count), mu(count), variance(count);
   std::vector<softexact::Posterior> out(count);
-  {
-    py::gil_scoped_release release;
+  runWithoutGil([&] {
     softexact::posteriors(call.density, normalsOf(call), call.tol, out.data(), coreThreads(call.threads));
-    for (std::size_t k = 0; k < count; ++k) {
-      mass.set(k, out[k].mass);
-      mu.set(k, out[k].mean);
-      variance.set(k, out[k].variance);
-    }
+  });
+  for (std::size_t k = 0; k < count; ++k) {
+    mass.set(k, out[k].mass);
+    mu.set(k, out[k].mean);
+    variance.set(k, out[k].variance);
   }
   return py::make_tuple(mass.value, mass.bound, mass.status, mu.value, mu.bound, mu.status,
                         variance.value, variance.bound, variance.status);

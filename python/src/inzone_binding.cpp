@@ -13,6 +13,7 @@
 #include "core/inzone/ring_index.h"
 #include "python/src/arrays.h"
 #include "python/src/bindings.h"
+#include "python/src/runtime.h"
 
 namespace pyfront {
 
@@ -69,13 +70,12 @@ py::tuple inzoneCall(py::handle x, py::handle y, py::handle xv, py::handle yv, p
   auto* in = reinterpret_cast<std::uint8_t*>(inside.mutable_data());
   auto* onFlags = reinterpret_cast<std::uint8_t*>(on.mutable_data());
   bool ready;
-  {
-    py::gil_scoped_release release;
+  runWithoutGil([&] {
     const unsigned used = coreThreads(requested);
     const inzone::RingIndex index(vx.data, vy.data, vx.size, zonetest::heapAllocator(), used, xs.size);
     ready = index.ready();
     if (ready) index.classify(xs.data, ys.data, xs.size, in, onFlags, used);
-  }
+  });
   if (!ready) throw std::bad_alloc();
   return py::make_tuple(std::move(inside), std::move(on));
 }

@@ -4,6 +4,7 @@
 #include <pybind11/pybind11.h>
 
 #include "python/src/bindings.h"
+#include "python/src/runtime.h"
 
 PYBIND11_MODULE(_core, m) {
   m.doc() = "The compiled core of softzone; use the softzone package instead.";
@@ -11,4 +12,5 @@ PYBIND11_MODULE(_core, m) {
   pyfront::bindInzone(m);
   pyfront::bindSoft(m);
   pyfront::bindExact(m);
+  pyfront::initRuntime(m);
 }

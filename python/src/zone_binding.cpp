@@ -14,6 +14,7 @@
 #include "core/zonetest/zone_input.h"
 #include "python/src/arrays.h"
 #include "python/src/bindings.h"
+#include "python/src/runtime.h"
 
 namespace pyfront {
 
@@ -56,17 +57,15 @@ std::pair<py::array_t<bool>, py::array_t<bool>> newFlags(std::size_t count) {
 }
 
 // Classifies the points against index into the two arrays, without the GIL,
-// on up to `threads` of the core's threads (0: the core's setting).
+// on up to `threads` of the core's threads (0: the core's setting); Ctrl-C
+// stops it (runtime.h).
 py::tuple classifyInto(const zonetest::ZoneIndex& index, const DoubleArray& points, unsigned threads) {
   const std::size_t count = points.shape[0];
   auto flags = newFlags(count);
   auto* in = reinterpret_cast<std::uint8_t*>(flags.first.mutable_data());
   auto* on = reinterpret_cast<std::uint8_t*>(flags.second.mutable_data());
   const double* xy = points.data;
-  if (count > 0) {
-    py::gil_scoped_release release;
-    index.classify(xy, count, in, on, coreThreads(threads));
-  }
+  if (count > 0) runWithoutGil([&] { index.classify(xy, count, in, on, coreThreads(threads)); });
   return py::make_tuple(std::move(flags.first), std::move(flags.second));
 }
 

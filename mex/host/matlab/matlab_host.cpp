@@ -8,6 +8,10 @@
 // It also supplies the host layer's error exit (host_error.h): a broken
 // rule's message with its identifier, through mexErrMsgIdAndTxt.
 //
+// And the backend's part of the module's runtime (host_runtime.h): the
+// unload hook through mexAtExit; MATLAB documents no way for a module to
+// learn of a pending interrupt, so there is no interrupt check.
+//
 // This is the only file of a MATLAB module that includes MATLAB's header;
 // the gateways see host/mexhost.h instead.
 #include "mex.h"
@@ -17,6 +21,7 @@
 #include <cstring>
 
 #include "mex/host/host_error.h"
+#include "mex/host/host_runtime.h"
 
 namespace {
 
@@ -91,5 +96,13 @@ void raiseRule(const softzone::RuleMessage& message) {
 }
 
 void raiseRuleMx(const softzone::RuleMessage& message) { raiseRule(message); }
+
+}  // namespace mexhost
+
+namespace mexhost {
+
+void registerUnloadHook(void (*hook)()) { mexAtExit(hook); }
+
+parallel::InterruptCheck::Pending hostInterruptCheck() { return nullptr; }
 
 }  // namespace mexhost

@@ -8,18 +8,34 @@
 // mexErrMsgTxt, mexPrintf, mexEvalString, ...) is Octave's own and is bound
 // when Octave loads the module.
 //
+// It also supplies the backend's part of the module's runtime
+// (host_runtime.h): the unload hook through mexAtExit, and the check for a
+// pending interrupt on Octave's own signal flag.
+//
 // This is the only file of a module that includes Octave's header. The
 // gateways see host/mexhost.h instead, which cannot be compiled together with
 // Octave's declarations; the checks below pin down what the two must agree on
 // for Octave's entries to be called through our declarations.
 #include <mex.h>
 
+#include <csignal>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <type_traits>
 
 #include "mex/host/host_error.h"
+#include "mex/host/host_runtime.h"
+
+// Octave's signal state in liboctave, which every module's host has loaded
+// (mex.h does not declare it): the flag its signal handler sets when it
+// catches a signal, and the handling of the caught signals that Octave's own
+// loops run when the flag is set (octave_quit), which throws Octave's
+// interrupt exception when the signal was an interrupt.
+extern "C" {
+extern volatile sig_atomic_t octave_signal_caught;
+void octave_handle_signal(void);
+}
 
 // Octave's header only maps this name onto mxCreateDoubleMatrix; a module
 // needs a real function under it.
@@ -41,6 +57,17 @@ namespace {
 
 // A count from the classic entries' int arguments; a negative one is none.
 mwSize countOf(int n) { return n > 0 ? static_cast<mwSize>(n) : 0; }
+
+// Handles a caught signal as Octave's loops do; Octave's interrupt exception
+// leaves through the core's run. A signal that is not an interrupt lets the
+// run go on.
+bool octaveInterruptPending(void*) {
+  if (octave_signal_caught) {
+    octave_signal_caught = 0;
+    octave_handle_signal();
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -93,5 +120,13 @@ void raiseRule(const softzone::RuleMessage& message) {
 }
 
 void raiseRuleMx(const softzone::RuleMessage& message) { raiseRule(message); }
+
+}  // namespace mexhost
+
+namespace mexhost {
+
+void registerUnloadHook(void (*hook)()) { mexAtExit(hook); }
+
+parallel::InterruptCheck::Pending hostInterruptCheck() { return &octaveInterruptPending; }
 
 }  // namespace mexhost

@@ -62,6 +62,11 @@ std::vector<std::uint8_t> logicals(const mxArray* a);
 // Frees every array the stand-in made; tests call it between cases.
 void reset();
 
+// Runs the unload hook the module last registered (mexhost::holdRuntime), as
+// a host does when it clears the module, and forgets it; false when there
+// was none.
+bool unload();
+
 // Console texts printed outside any call (e.g. by a computation under test),
 // taken and cleared.
 std::vector<std::string> takeConsole();
